@@ -1,0 +1,72 @@
+#pragma once
+// A part attached to one scene object.
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+
+namespace eng {
+
+class Fields;
+class SceneObject;
+class Transform;
+struct TypeEntry;
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    SceneObject& object() const { return *object_; }
+    Transform& transform() const;
+    const std::string& name() const;  // the object's name
+    const std::string& tag() const;
+    bool CompareTag(const std::string& tag) const;
+
+    // Registered type name (without namespace), e.g. "Mgr_Game".
+    const std::string& typeName() const;
+    const TypeEntry* typeEntry() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    // Enabled, on an object active in its hierarchy, created and not being destroyed.
+    bool isActiveAndEnabled() const;
+
+    // Field binding: one declaration per class, used to read, write and copy it.
+    // Overrides call the base class's Bind first.
+    virtual void Bind(Fields& f);
+
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponents() const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T> bool TryGetComponent(T*& out) const;
+
+protected:
+    Component();
+
+    // Engine-side hooks for components that own engine parts (bodies, renderers, sounds).
+    // Realize runs for live copies once the whole tree is built and wired, before any callback;
+    // Unrealize when the component is removed. Templates held by Resources are never realized.
+    virtual void OnRealize() {}
+    virtual void OnUnrealize() {}
+    // Called whenever isActiveAndEnabled() changes for a realized component.
+    virtual void OnLiveChanged(bool live) { (void)live; }
+
+private:
+    friend class World;
+    friend class SceneObject;
+    friend class Script;
+    friend struct BuilderImpl;
+    SceneObject* object_ = nullptr;
+    const TypeEntry* type_ = nullptr;
+    bool enabled_ = true;
+    bool realized_ = false;
+    bool awoken_ = false;
+    bool live_ = false;  // last reported isActiveAndEnabled
+};
+
+}  // namespace eng
+
+#include "engine/core/SceneObject.h"

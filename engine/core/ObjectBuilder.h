@@ -1,0 +1,34 @@
+#pragma once
+// Builds object trees from JSON (templates and scenes) and copies trees (Instantiate).
+// Trees built here are not live until World::RegisterCreated.
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Trace.h"
+
+namespace eng {
+
+class Scene;
+class SceneObject;
+class Transform;
+
+class ObjectBuilder {
+public:
+    struct Pose {
+        Vec3 position;
+        Quat rotation;
+    };
+    static SceneObject& CreateLive(std::string name);
+    static SceneObject& InstantiateLive(const SceneObject& original, Transform* parent, const Pose* pose, bool);
+
+    // A template file's tree, as a root of `scene` (the templates scene).
+    static SceneObject* BuildTemplate(const Json& j, const std::string& file, Scene& scene,
+                                      std::vector<std::string>& errors);
+    // A scene file ({"objects": [...]}) into `scene`.
+    static bool BuildScene(const Json& j, const std::string& file, Scene& scene, std::vector<std::string>& errors);
+    // Copies `src` and its subtree as a root of `scene` (or under `parent`).
+    static SceneObject* CloneTree(const SceneObject& src, Scene& scene, SceneObject* parent);
+};
+
+}  // namespace eng

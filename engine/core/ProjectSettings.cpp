@@ -1,0 +1,88 @@
+#include "engine/core/ProjectSettings.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Trace.h"
+
+namespace eng {
+
+ProjectSettings::ProjectSettings() {
+    layers[0] = "Default";
+    layers[1] = "TransparentFX";
+    layers[2] = "Ignore Raycast";
+    layers[4] = "Water";
+    layers[5] = "UI";
+    collisionMatrix.fill(0xFFFFFFFFu);
+}
+
+ProjectSettings& ProjectSettings::Get() {
+    static ProjectSettings s;
+    return s;
+}
+
+// {"fixedTimestep": 0.02, "maximumDeltaTime": 0.333, "layers": {"3": "Player"},
+//  "tags": ["Player"], "ignoreCollisions": [[3, 11]], "queriesHitTriggers": true,
+//  "referenceResolution": [1080, 1920]}
+bool ProjectSettings::Load(const std::string& file) {
+    std::string err;
+    auto j = Resources::ReadJsonFile(file, &err);
+    ProjectSettings s;
+    if (!j || !j->is_object()) {
+        Log::Error("project settings: " + (j ? file + ": expected an object" : err));
+        Get() = s;
+        return false;
+    }
+    try {
+        if (j->contains("fixedTimestep")) s.fixedTimestep = (*j)["fixedTimestep"].get<float>();
+        if (j->contains("maximumDeltaTime")) s.maximumDeltaTime = (*j)["maximumDeltaTime"].get<float>();
+        if (j->contains("queriesHitTriggers")) s.queriesHitTriggers = (*j)["queriesHitTriggers"].get<bool>();
+        if (j->contains("layers"))
+            for (auto it = (*j)["layers"].begin(); it != (*j)["layers"].end(); ++it) {
+                int idx = std::stoi(it.key());
+                if (idx < 0 || idx > 31) throw std::runtime_error("layer index " + it.key() + " out of range");
+                s.layers[idx] = it.value().get<std::string>();
+            }
+        if (j->contains("tags"))
+            for (auto& t : (*j)["tags"]) s.tags.push_back(t.get<std::string>());
+        if (j->contains("ignoreCollisions"))
+            for (auto& pair : (*j)["ignoreCollisions"]) {
+                int a = pair.at(0).get<int>(), b = pair.at(1).get<int>();
+                if (a < 0 || a > 31 || b < 0 || b > 31) throw std::runtime_error("layer pair out of range");
+                s.collisionMatrix[a] &= ~(1u << b);
+                s.collisionMatrix[b] &= ~(1u << a);
+            }
+        if (j->contains("referenceResolution")) {
+            auto& r = (*j)["referenceResolution"];
+            s.referenceResolution = Vec2(r.at(0).get<float>(), r.at(1).get<float>());
+        }
+    } catch (const std::exception& e) {
+        Log::Error("project settings: " + file + ": " + e.what());
+        Get() = ProjectSettings();
+        return false;
+    }
+    if (s.fixedTimestep <= 0) s.fixedTimestep = 0.02f;
+    Get() = s;
+    return true;
+}
+
+int ProjectSettings::LayerFromName(std::string_view name) const {
+    for (int i = 0; i < 32; ++i)
+        if (!layers[i].empty() && layers[i] == name) return i;
+    return -1;
+}
+
+bool ProjectSettings::LayersCollide(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (collisionMatrix[a] >> b) & 1u;
+}
+
+bool ProjectSettings::IsTag(std::string_view tag) const {
+    if (tag == "Untagged" || tag == "MainCamera" || tag == "Respawn" || tag == "Finish" || tag == "EditorOnly" ||
+        tag == "GameController")
+        return true;
+    return std::find(tags.begin(), tags.end(), tag) != tags.end();
+}
+
+}  // namespace eng

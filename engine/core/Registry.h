@@ -1,0 +1,89 @@
+#pragma once
+// Registry of component and asset types: name, factory and the class's invokable methods.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+namespace eng {
+
+class Component;
+class Asset;
+class Script;
+class Transform;
+
+using MethodTable = std::map<std::string, std::function<void(Script&)>, std::less<>>;
+
+struct TypeEntry {
+    std::string name;      // without namespace: "Mgr_Game"
+    std::string fullName;  // with namespace, dot separated: "KRM.KRM_EventManager"
+    std::type_index type = typeid(void);
+    bool isAsset = false;
+    bool isTransform = false;
+    std::function<std::unique_ptr<Component>()> createComponent;
+    std::function<std::shared_ptr<Asset>()> createAsset;
+    mutable std::shared_ptr<MethodTable> methods;  // built on first use
+};
+
+class Registry {
+public:
+    template <class T>
+    static bool Add(const char* qualifiedName) {
+        TypeEntry e;
+        SplitName(qualifiedName, e.name, e.fullName);
+        e.type = typeid(T);
+        if constexpr (std::is_base_of_v<Asset, T>) {
+            e.isAsset = true;
+            e.createAsset = [] { return std::shared_ptr<Asset>(std::make_shared<T>()); };
+        } else {
+            static_assert(std::is_base_of_v<Component, T>, "register components and assets only");
+            e.isTransform = std::is_base_of_v<Transform, T>;
+            e.createComponent = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        }
+        return Insert(std::move(e));
+    }
+    static const TypeEntry* Find(std::string_view name);
+    static const TypeEntry* Find(std::type_index type);
+    template <class T> static const TypeEntry* Of() { return Find(std::type_index(typeid(T))); }
+    static std::vector<const TypeEntry*> All();
+
+private:
+    static void SplitName(const char* qualified, std::string& name, std::string& full);
+    static bool Insert(TypeEntry e);
+};
+
+std::string DemangledName(const std::type_info& type);
+
+// Name without namespace, as registered (else demangled): TypeName<Mgr_Game>() == "Mgr_Game".
+template <class T> std::string TypeName() {
+    if (auto* e = Registry::Of<T>()) return e->name;
+    std::string n = DemangledName(typeid(T));
+    auto p = n.rfind("::");
+    return p == std::string::npos ? n : n.substr(p + 2);
+}
+// Name with namespace, dot separated: "KRM.Example.UI_Main".
+template <class T> std::string FullTypeName() {
+    if (auto* e = Registry::Of<T>()) return e->fullName;
+    std::string n = DemangledName(typeid(T)), out;
+    for (size_t i = 0; i < n.size(); ++i) {
+        if (n[i] == ':' && i + 1 < n.size() && n[i + 1] == ':') {
+            out += '.';
+            ++i;
+        } else {
+            out += n[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace eng
+
+#define ENG_CONCAT_INNER(a, b) a##b
+#define ENG_CONCAT(a, b) ENG_CONCAT_INNER(a, b)
+// Registers a component or asset type; use once per class, at namespace scope in its .cpp.
+#define ENG_REGISTER(T) \
+    [[maybe_unused]] static const bool ENG_CONCAT(eng_registered_, __COUNTER__) = ::eng::Registry::Add<T>(#T)

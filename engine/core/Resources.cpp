@@ -1,0 +1,190 @@
+#include "engine/core/Resources.h"
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/core/ObjectBuilder.h"
+#include "engine/core/Registry.h"
+#include "engine/core/World.h"
+
+namespace eng {
+namespace {
+struct ResState {
+    std::string root = DARU_ASSETS_DIR;
+    std::map<std::string, SceneObject*, std::less<>> templates;
+    std::map<const SceneObject*, std::string> templatePaths;
+    std::map<std::string, std::shared_ptr<Asset>, std::less<>> assets;
+    std::set<std::string, std::less<>> loading;
+};
+ResState& S() {
+    static ResState s;
+    return s;
+}
+
+bool IsAssetJson(const Json& j) { return j.is_object() && j.contains("type") && !j.contains("components"); }
+
+void LogErrors(const std::vector<std::string>& errors) {
+    for (auto& e : errors) Log::Error(e);
+}
+}  // namespace
+
+void Resources::SetRoot(std::string dir) { S().root = std::move(dir); }
+const std::string& Resources::Root() { return S().root; }
+std::string Resources::ResourcesDir() { return S().root + "/Resources"; }
+
+std::optional<Json> Resources::ReadJsonFile(const std::string& file, std::string* error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot open " + file;
+        return std::nullopt;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        return Json::parse(ss.str());
+    } catch (const std::exception& e) {
+        if (error) *error = file + ": not valid JSON: " + e.what();
+        return std::nullopt;
+    }
+}
+
+bool Resources::Exists(std::string_view path) {
+    std::ifstream in(ResourcesDir() + "/" + std::string(path) + ".json");
+    return static_cast<bool>(in);
+}
+
+SceneObject* Resources::LoadTemplate(std::string_view path) {
+    auto& s = S();
+    if (auto it = s.templates.find(path); it != s.templates.end()) return it->second;
+    std::string p(path);
+    if (s.loading.count(p)) {
+        Log::Error("Resources: template \"" + p + "\" refers to itself");
+        return nullptr;
+    }
+    std::string file = ResourcesDir() + "/" + p + ".json";
+    std::string err;
+    auto j = ReadJsonFile(file, &err);
+    if (!j) {
+        Log::Error("Resources: no template \"" + p + "\" (" + err + ")");
+        return nullptr;
+    }
+    if (IsAssetJson(*j)) {
+        Log::Error("Resources: \"" + p + "\" is a data asset, not a template");
+        return nullptr;
+    }
+    s.loading.insert(p);
+    std::vector<std::string> errors;
+    SceneObject* root = ObjectBuilder::BuildTemplate(*j, file, World::Get().templateScene(), errors);
+    s.loading.erase(p);
+    LogErrors(errors);
+    if (!root) return nullptr;
+    s.templates[p] = root;
+    s.templatePaths[root] = p;
+    return root;
+}
+
+std::shared_ptr<Asset> Resources::AssetFromJson(const Json& j, const std::string& file,
+                                                std::vector<std::string>& errors) {
+    if (!IsAssetJson(j) || !j["type"].is_string()) {
+        errors.push_back(file + ": /type: a data asset names its \"type\"");
+        return nullptr;
+    }
+    std::string type = j["type"].get<std::string>();
+    const TypeEntry* e = Registry::Find(type);
+    if (!e || !e->isAsset) {
+        errors.push_back(file + ": /type: unknown asset type \"" + type + "\"");
+        return nullptr;
+    }
+    auto a = e->createAsset();
+    FieldContext ctx;
+    ctx.file = file;
+    ctx.errors = &errors;
+    Fields f = Fields::Reader(j, ctx, "");
+    a->Bind(f);
+    for (auto& k : f.UnclaimedKeys({"type"})) f.Error("unknown field of " + type, k);
+    a->OnAfterLoad();
+    return a;
+}
+
+std::shared_ptr<Asset> Resources::LoadAsset(std::string_view path) {
+    auto& s = S();
+    if (auto it = s.assets.find(path); it != s.assets.end()) return it->second;
+    std::string p(path);
+    if (s.loading.count(p)) {
+        Log::Error("Resources: asset \"" + p + "\" refers to itself");
+        return nullptr;
+    }
+    std::string file = ResourcesDir() + "/" + p + ".json";
+    std::string err;
+    auto j = ReadJsonFile(file, &err);
+    if (!j) {
+        Log::Error("Resources: no asset \"" + p + "\" (" + err + ")");
+        return nullptr;
+    }
+    s.loading.insert(p);
+    std::vector<std::string> errors;
+    auto a = AssetFromJson(*j, file, errors);
+    s.loading.erase(p);
+    LogErrors(errors);
+    if (!a) return nullptr;
+    a->path_ = p;
+    s.assets[p] = a;
+    return a;
+}
+
+void Resources::Put(std::string_view path, std::shared_ptr<Asset> asset) {
+    if (!asset) return;
+    asset->path_ = std::string(path);
+    S().assets[std::string(path)] = std::move(asset);
+}
+
+bool Resources::SaveAsset(Asset& asset, const std::string& file) {
+    asset.OnBeforeSave();
+    Json out = Json::object();
+    if (auto* e = Registry::Find(std::type_index(typeid(asset)))) out["type"] = e->name;
+    FieldContext ctx;
+    ctx.file = file;
+    Fields f = Fields::Writer(out, ctx);
+    asset.Bind(f);
+    std::string tmp = file + ".tmp";
+    {
+        std::ofstream o(tmp, std::ios::binary | std::ios::trunc);
+        if (!o) {
+            Log::Error("cannot write " + file);
+            return false;
+        }
+        o << out.dump(2) << '\n';
+        o.flush();
+        if (!o) {
+            Log::Error("cannot write " + file);
+            return false;
+        }
+    }
+    if (std::rename(tmp.c_str(), file.c_str()) != 0) {
+        Log::Error("cannot replace " + file);
+        return false;
+    }
+    return true;
+}
+
+void Resources::Clear() {
+    auto& s = S();
+    s.templates.clear();
+    s.templatePaths.clear();
+    s.assets.clear();
+    s.loading.clear();
+}
+
+namespace detail {
+std::string TemplatePathOf(const SceneObject& root) {
+    auto& m = S().templatePaths;
+    auto it = m.find(&root);
+    return it == m.end() ? std::string() : it->second;
+}
+}  // namespace detail
+
+}  // namespace eng

@@ -1,0 +1,64 @@
+#pragma once
+// Templates and data assets by path under assets/Resources ("SOData/SOData_数值" reads
+// assets/Resources/SOData/SOData_数值.json). Loaded once and cached.
+//
+// A file whose top level has "type" and no "components" is a data asset of that registered
+// type; anything else is a template (an object tree).
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Asset.h"
+#include "engine/core/Trace.h"
+
+namespace eng {
+
+class SceneObject;
+
+class Resources {
+public:
+    // The assets folder (holds Resources/, Scenes/, Settings/).
+    static void SetRoot(std::string assetsDir);
+    static const std::string& Root();
+    static std::string ResourcesDir();
+
+    // The template's root object (never live: copy it with Instantiate). nullptr and an error
+    // log line when the file is missing or has errors.
+    static SceneObject* LoadTemplate(std::string_view path);
+    // The component T on a template's root.
+    template <class T> static T* Load(std::string_view path);
+
+    static std::shared_ptr<Asset> LoadAsset(std::string_view path);
+    template <class T> static std::shared_ptr<T> LoadAsset(std::string_view path) {
+        return std::dynamic_pointer_cast<T>(LoadAsset(path));
+    }
+    // Registers an already built asset under a path (tests, generated assets).
+    static void Put(std::string_view path, std::shared_ptr<Asset> asset);
+
+    static bool Exists(std::string_view path);
+    // Writes the asset (before-save hook, then its fields) as JSON.
+    static bool SaveAsset(Asset& asset, const std::string& file);
+    // Reads an asset from JSON text/value (after-load hook runs); errors are appended.
+    static std::shared_ptr<Asset> AssetFromJson(const Json& j, const std::string& file,
+                                                std::vector<std::string>& errors);
+
+    // Drops every cached template and asset.
+    static void Clear();
+
+    // Reads and parses a JSON file; nullopt with `error` set on failure.
+    static std::optional<Json> ReadJsonFile(const std::string& file, std::string* error);
+};
+
+}  // namespace eng
+
+#include "engine/core/SceneObject.h"
+
+template <class T> T* eng::Resources::Load(std::string_view path) {
+    SceneObject* root = LoadTemplate(path);
+    if (!root) return nullptr;
+    if constexpr (std::is_same_v<T, SceneObject>) return root;
+    else return root->GetComponent<T>();
+}

@@ -1,0 +1,124 @@
+// Data assets, load errors, preferences and random numbers.
+#include <gmock/gmock.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "Probe.h"
+#include "engine/core/Preferences.h"
+#include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scenes.h"
+#include "support/WorldFixture.h"
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+class DataTest : public testing_support::WorldTest {
+protected:
+    std::string AssetsDir() const override { return testing_support::SourceDir() + "/tests/engine/core/fixture"; }
+};
+
+TEST_F(DataTest, DataAssetLoadsEveryKindOfValueAndRoundTrips) {
+    auto d = Resources::LoadAsset<ProbeData>("T/Data");
+    ASSERT_TRUE(d);
+    EXPECT_FLOAT_EQ(d->speed, 2.5f);
+    EXPECT_EQ(d->names, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(d->mode, ProbeMode::Fast);
+    EXPECT_NEAR(d->tint.a, 128 / 255.0f, 1e-6);
+    EXPECT_FLOAT_EQ(d->curve.Evaluate(0.5f), 1.0f);
+    EXPECT_EQ(d->loads, 1);
+    EXPECT_EQ(Resources::LoadAsset<ProbeData>("T/Data"), d) << "cached";
+
+    std::string file = ::testing::TempDir() + "probe_data.json";
+    d->speed = 4;
+    ASSERT_TRUE(Resources::SaveAsset(*d, file));
+    EXPECT_EQ(d->saves, 1);
+    std::vector<std::string> errors;
+    auto j = Resources::ReadJsonFile(file, nullptr);
+    ASSERT_TRUE(j);
+    EXPECT_EQ((*j)["mode"], "Fast");
+    auto back = std::dynamic_pointer_cast<ProbeData>(Resources::AssetFromJson(*j, file, errors));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_FLOAT_EQ(back->speed, 4);
+    EXPECT_FLOAT_EQ(back->curve.Evaluate(1), 2);
+}
+
+TEST_F(DataTest, LoadErrorsNameFileAndJsonPath) {
+    LogCapture log;
+    ASSERT_TRUE(Scenes::LoadNow("Broken"));
+    std::vector<std::string> expected = {
+        "Broken.json: /objects/0/name: expected a string",
+        "Broken.json: /objects/0/bogus: unknown key",
+        "Broken.json: /objects/0/components/0/type: unknown component type \"Nope\"",
+        "Broken.json: /objects/0/components/1/count: expected a number, found a string",
+        "Broken.json: /objects/0/components/1/wat: unknown field of Probe",
+        "dangling reference \"Missing\"",
+    };
+    for (auto& e : expected) EXPECT_EQ(log.Count(LogLevel::Error, e), 1) << e;
+    EXPECT_EQ(Resources::LoadTemplate("T/Nothing"), nullptr);
+    EXPECT_TRUE(log.Contains("no template \"T/Nothing\""));
+}
+
+TEST_F(DataTest, PreferencesSurviveCorruptionAndWriteAtomically) {
+    std::string dir = ::testing::TempDir() + "prefs_test";
+    fs::remove_all(dir);
+    std::string file = dir + "/p.json";
+    Preferences::Open(file);
+    Preferences::SetFloat("_Slider_音乐", 0.25f);
+    Preferences::SetInt("n", 3);
+    Preferences::SetString("s", "文字");
+    Preferences::Open(file);
+    EXPECT_FLOAT_EQ(Preferences::GetFloat("_Slider_音乐", 1), 0.25f);
+    EXPECT_EQ(Preferences::GetInt("n"), 3);
+    EXPECT_EQ(Preferences::GetString("s"), "文字");
+    EXPECT_FALSE(fs::exists(file + ".tmp"));
+
+    // One bad entry: the others stay; the bad file is kept.
+    {
+        std::ofstream o(file, std::ios::trunc);
+        o << R"({"int": {"n": 5, "bad": "x"}, "float": {"f": 1.5}})";
+    }
+    LogCapture log;
+    Preferences::Open(file);
+    EXPECT_EQ(Preferences::GetInt("n"), 5);
+    EXPECT_FLOAT_EQ(Preferences::GetFloat("f"), 1.5f);
+    EXPECT_FALSE(Preferences::HasKey("bad"));
+    EXPECT_TRUE(fs::exists(file + ".corrupt"));
+    EXPECT_EQ(log.Count(LogLevel::Warning, "preferences"), 1);
+
+    // Not JSON at all: defaults and a log line, nothing crashes.
+    {
+        std::ofstream o(file, std::ios::trunc);
+        o << "{{{ not json";
+    }
+    Preferences::Open(file);
+    EXPECT_EQ(Preferences::GetInt("n", 42), 42);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "is unreadable"), 1);
+    Preferences::SetInt("n", 7);  // writing replaces the bad file
+    Preferences::Open(file);
+    EXPECT_EQ(Preferences::GetInt("n"), 7);
+    fs::remove_all(dir);
+}
+
+TEST_F(DataTest, RandomRangesAndSeeding) {
+    Random::Seed(7);
+    int a = Random::Range(0, 100);
+    Random::Seed(7);
+    EXPECT_EQ(Random::Range(0, 100), a);
+    bool sawLow = false;
+    for (int i = 0; i < 2000; ++i) {
+        int v = Random::Range(3, 6);
+        ASSERT_GE(v, 3);
+        ASSERT_LT(v, 6);
+        sawLow = sawLow || v == 3;
+        float f = Random::Range(-1.0f, 1.0f);
+        ASSERT_GE(f, -1.0f);
+        ASSERT_LE(f, 1.0f);
+    }
+    EXPECT_TRUE(sawLow);
+    EXPECT_EQ(Random::Range(5, 5), 5);
+    EXPECT_FLOAT_EQ(Random::Range(2.0f, 2.0f), 2.0f);
+}

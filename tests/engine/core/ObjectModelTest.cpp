@@ -1,0 +1,170 @@
+// Creation order, destruction, references, hierarchy queries and transforms.
+#include <gmock/gmock.h>
+
+#include "Probe.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scenes.h"
+#include "engine/core/Transform.h"
+#include "support/WorldFixture.h"
+
+ENG_REGISTER(Probe);
+ENG_REGISTER(ProbeData);
+
+using ::testing::ElementsAre;
+using namespace eng;
+
+class CoreTest : public testing_support::WorldTest {
+protected:
+    std::string AssetsDir() const override { return testing_support::SourceDir() + "/tests/engine/core/fixture"; }
+    void SetUp() override {
+        WorldTest::SetUp();
+        Journal().clear();
+    }
+};
+
+TEST_F(CoreTest, InstantiateRunsAwakeAndEnableBeforeReturningAndStartBeforeFirstStep) {
+    SceneObject* proto = Resources::LoadTemplate("T/Thing");
+    ASSERT_NE(proto, nullptr);
+    EXPECT_TRUE(Journal().empty()) << "templates get no callbacks";
+    SceneObject& copy = Instantiate(*proto);
+    // The inactive child has not been awoken.
+    EXPECT_THAT(Journal(), ElementsAre("thing.Awake", "thing.OnEnable"));
+    Frames(1, 0.02f);
+    EXPECT_THAT(Journal(), ElementsAre("thing.Awake", "thing.OnEnable", "thing.Start", "thing.FixedUpdate",
+                                       "thing.Update"));
+    // The copy's reference points into the copy, not into the template.
+    Probe* p = copy.GetComponent<Probe>();
+    ASSERT_TRUE(p->other);
+    EXPECT_EQ(&p->other->object(), copy.Find("Inner"));
+    EXPECT_EQ(p->count, 3);
+    // First activation awakes the child.
+    copy.Find("Inner")->SetActive(true);
+    EXPECT_EQ(Journal().back(), "inner.OnEnable");
+}
+
+TEST_F(CoreTest, DestroyedBeforeStartGetsNoStartAndRefTurnsMissingAtPhaseEnd) {
+    SceneObject& o = CreateObject("Solo");
+    Probe& p = o.AddComponent<Probe>();
+    EXPECT_THAT(Journal(), ElementsAre("probe.Awake", "probe.OnEnable"));
+    Ref<Probe> ref(p);
+    Ref<SceneObject> objRef(o);
+    Destroy(o);
+    EXPECT_TRUE(ref) << "still present until the end of the phase";
+    World::Get().FlushDestroyed();
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(objRef);
+    EXPECT_TRUE(ref.isSet());
+    EXPECT_THROW((void)ref->label, MissingReference);
+    Frames(2);
+    EXPECT_THAT(Journal(), ElementsAre("probe.Awake", "probe.OnEnable", "probe.OnDisable", "probe.OnDestroy"));
+}
+
+TEST_F(CoreTest, DelayedDestroyCountsScaledTime) {
+    SceneObject& o = CreateObject("Later");
+    Ref<SceneObject> r(o);
+    Destroy(o, 0.1f);
+    Frames(5, 0.01f);
+    EXPECT_TRUE(r);
+    Time::setTimeScale(0);
+    Frames(20, 0.01f);
+    EXPECT_TRUE(r) << "scaled time stands still";
+    Time::setTimeScale(1);
+    Frames(6, 0.01f);
+    EXPECT_FALSE(r);
+}
+
+TEST_F(CoreTest, DoomedObjectGetsNoUpdates) {
+    SceneObject& o = CreateObject("X");
+    Probe& p = o.AddComponent<Probe>();
+    Frames(1);
+    int before = p.updates;
+    Destroy(o, 0.5f);
+    Frames(1);
+    EXPECT_EQ(p.updates, before + 1);
+    Ref<Probe> r(p);
+    Destroy(o);  // doomed now: the update of this frame is skipped even before removal
+    EXPECT_TRUE(r);
+    Frames(1);
+    EXPECT_FALSE(r);
+}
+
+TEST_F(CoreTest, ExceptionInACallbackIsLoggedAndOthersGoOn) {
+    LogCapture log;
+    SceneObject& a = CreateObject("A");
+    Probe& pa = a.AddComponent<Probe>();
+    pa.throwInUpdate = true;
+    SceneObject& b = CreateObject("B");
+    Probe& pb = b.AddComponent<Probe>();
+    Frames(3);
+    EXPECT_EQ(pb.updates, 3);
+    EXPECT_EQ(pa.updates, 3);
+    EXPECT_EQ(log.Count(LogLevel::Error, "Probe.Update on \"A\": boom"), 3);
+}
+
+TEST_F(CoreTest, ComponentQueriesAndFinds) {
+    ASSERT_TRUE(Scenes::LoadNow("A"));
+    SceneObject* root = Scenes::Find("Root");
+    ASSERT_NE(root, nullptr);
+    SceneObject* child = root->Find("Child");
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->GetComponentInParent<Probe>()->label, "child");
+    EXPECT_EQ(root->GetComponent<Probe>()->other.get(), child->GetComponent<Probe>());
+    EXPECT_EQ(Scenes::FindWithTag("Enemy"), root);
+    EXPECT_EQ(Scenes::FindObjectsOfType<Probe>().size(), 3u) << "root, child, placed (inner inactive)";
+    EXPECT_EQ(Scenes::FindObjectsOfType<Probe>(true).size(), 4u);
+    child->SetActive(false);
+    EXPECT_EQ(root->GetComponentsInChildren<Probe>().size(), 1u);
+    EXPECT_EQ(root->GetComponentsInChildren<Probe>(true).size(), 2u);
+    SceneObject* placed = Scenes::Find("Placed");
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->GetComponent<Probe>()->label, "placed");
+    EXPECT_EQ(placed->GetComponent<Probe>()->count, 3);
+    EXPECT_FLOAT_EQ(placed->transform().position().x, 5);
+    EXPECT_EQ(placed->GetComponentInChildren<Probe>(true)->label, "placed");
+}
+
+TEST_F(CoreTest, TransformsConvertAndKeepWorldPoseOnReparent) {
+    SceneObject& parent = CreateObject("P");
+    parent.transform().setLocalPosition({10, 0, 0});
+    parent.transform().setLocalRotation(QuatFromZ(90));
+    parent.transform().setLocalScale({2, 2, 1});
+    SceneObject& c = CreateObject("C");
+    c.transform().setPosition({10, 2, 0});
+    c.transform().SetParent(&parent.transform(), true);
+    EXPECT_NEAR(c.transform().position().y, 2, 1e-5);
+    EXPECT_NEAR(c.transform().localPosition().x, 1, 1e-5) << "world (0,2) offset rotated -90 and halved";
+    EXPECT_NEAR(c.transform().localPosition().y, 0, 1e-5);
+    Vec3 w = parent.transform().TransformPoint({1, 0, 0});
+    EXPECT_NEAR(w.x, 10, 1e-5);
+    EXPECT_NEAR(w.y, 2, 1e-5);
+    EXPECT_NEAR(parent.transform().InverseTransformPoint(w).x, 1, 1e-5);
+    SceneObject& d = CreateObject("D");
+    d.transform().SetParent(&parent.transform(), false);
+    EXPECT_NEAR(d.transform().position().x, 10, 1e-5) << "local pose kept";
+    d.transform().SetAsFirstSibling();
+    EXPECT_EQ(d.transform().GetSiblingIndex(), 0);
+    EXPECT_EQ(c.transform().GetSiblingIndex(), 1);
+    // No cycles.
+    LogCapture log;
+    parent.transform().SetParent(&c.transform());
+    EXPECT_EQ(parent.transform().parent(), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
+TEST_F(CoreTest, InstantiateUnderParentKeepsLocalPoseAndAtPositionSetsWorld) {
+    SceneObject* proto = Resources::LoadTemplate("T/Thing");
+    SceneObject& parent = CreateObject("P");
+    parent.transform().setPosition({3, 0, 0});
+    SceneObject& a = Instantiate(*proto, &parent.transform());
+    EXPECT_EQ(a.parent(), &parent);
+    EXPECT_NEAR(a.transform().position().x, 3, 1e-5);
+    SceneObject& b = Instantiate(*proto, Vec3(7, 1, 0), QuatFromZ(0), &parent.transform());
+    EXPECT_NEAR(b.transform().position().x, 7, 1e-5);
+    EXPECT_NEAR(b.transform().localPosition().x, 4, 1e-5);
+    // Copying a live object copies its current state.
+    a.GetComponent<Probe>()->count = 11;
+    SceneObject& c = Instantiate(a);
+    EXPECT_EQ(c.GetComponent<Probe>()->count, 11);
+    EXPECT_EQ(c.GetComponent<Probe>()->other.get(), c.Find("Inner")->GetComponent<Probe>());
+}
