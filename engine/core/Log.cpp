@@ -1,5 +1,7 @@
 #include "engine/core/Log.h"
 
+#include "engine/core/Trace.h"
+
 #include <cstdio>
 #include <map>
 
@@ -42,7 +44,10 @@ void Log::Write(LogLevel level, std::string_view message) {
     for (auto& [id, sink] : sinks) sink(level, text);
 }
 
-void Log::SetEnabled(bool enabled) { State().enabled = enabled; }
+void Log::SetEnabled(bool enabled) {
+    State().enabled = enabled;
+    Trace::Emit("log_switch", {{"enabled", enabled}});
+}
 bool Log::Enabled() { return State().enabled; }
 
 int Log::AddSink(Sink sink) {

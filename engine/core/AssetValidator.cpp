@@ -1,0 +1,81 @@
+#include "engine/core/AssetValidator.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/core/ObjectBuilder.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scenes.h"
+#include "engine/core/World.h"
+
+namespace eng {
+namespace fs = std::filesystem;
+
+namespace {
+std::vector<AssetValidator::TemplateCheck>& Checks() {
+    static std::vector<AssetValidator::TemplateCheck> c;
+    return c;
+}
+}  // namespace
+
+void AssetValidator::AddTemplateCheck(TemplateCheck check) { Checks().push_back(std::move(check)); }
+
+std::vector<std::string> AssetValidator::Run(const std::string& assetsDir) {
+    std::vector<std::string> errors;
+    World::Get().Reset();
+    World::Get().Init(assetsDir);
+    int sink = Log::AddSink([&](LogLevel level, const std::string& text) {
+        if (level == LogLevel::Error) errors.push_back(text);
+    });
+
+    // Build list: every entry has its file.
+    for (auto& name : Scenes::BuildList())
+        if (!fs::exists(assetsDir + "/Scenes/" + name + ".json"))
+            errors.push_back(assetsDir + "/Scenes/build.json: scene \"" + name + "\" has no file");
+    if (Scenes::BuildList().empty()) errors.push_back(assetsDir + "/Scenes/build.json: no scenes");
+
+    // Resources: templates and data assets.
+    std::vector<std::string> files;
+    std::string res = assetsDir + "/Resources";
+    if (fs::exists(res))
+        for (auto& e : fs::recursive_directory_iterator(res))
+            if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path().string());
+    std::sort(files.begin(), files.end());
+    for (auto& file : files) {
+        std::string rel = fs::relative(file, res).string();
+        rel = rel.substr(0, rel.size() - 5);
+        std::string err;
+        auto j = Resources::ReadJsonFile(file, &err);
+        if (!j) {
+            errors.push_back(err);
+            continue;
+        }
+        if (j->is_object() && j->contains("type") && !j->contains("components")) {
+            Resources::LoadAsset(rel);
+        } else if (SceneObject* root = Resources::LoadTemplate(rel)) {
+            for (auto& check : Checks()) check(*root, rel, errors);
+        }
+    }
+
+    // Scenes, built but never made live.
+    std::string scenes = assetsDir + "/Scenes";
+    if (fs::exists(scenes))
+        for (auto& e : fs::directory_iterator(scenes)) {
+            if (!e.is_regular_file() || e.path().extension() != ".json" || e.path().filename() == "build.json")
+                continue;
+            std::string err;
+            auto j = Resources::ReadJsonFile(e.path().string(), &err);
+            if (!j) {
+                errors.push_back(err);
+                continue;
+            }
+            Scene scratch;
+            ObjectBuilder::BuildScene(*j, e.path().string(), scratch, errors);
+        }
+    Log::RemoveSink(sink);
+    World::Get().Reset();
+    return errors;
+}
+
+}  // namespace eng

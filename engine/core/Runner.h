@@ -1,0 +1,51 @@
+#pragma once
+// The program's frame driver: a window with real time, or headless with fixed real time per
+// frame (deterministic for a seed and an input script). Modules plug in through Hooks.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct RunOptions {
+    bool headless = false;
+    double seconds = -1;      // stop after this much real time (< 0: no limit)
+    int64_t frames = -1;      // stop after this many frames (< 0: no limit)
+    bool seedSet = false;
+    uint64_t seed = 0;
+    float frameTime = 1.0f / 60.0f;  // headless real time per frame
+    std::string assets;       // assets folder
+    std::string trace;        // JSON-lines trace file
+    std::string prefs;        // preferences file
+    std::string input;        // scripted input
+    std::string record;       // record device events
+    std::string firstScene;   // default: the first scene of the build
+};
+
+class Runner {
+public:
+    // Plug-ins of the window, renderer and input modules (unset: not available).
+    struct Hooks {
+        std::function<bool(bool headless)> openDisplay;  // false: no window could be opened
+        std::function<void()> closeDisplay;
+        std::function<bool(const std::string& file)> screenshot;
+        std::function<bool(const std::string& file)> loadInputScript;
+        std::function<bool(const std::string& file)> startRecording;
+        std::function<void()> stopRecording;
+    };
+    static Hooks& hooks();
+
+    // Parses the command line; false with `error` set on a bad option.
+    static bool ParseArgs(int argc, char** argv, RunOptions& out, std::string& error);
+    static std::string Usage();
+    // Runs the program to its end; returns the exit code.
+    static int Run(const RunOptions& options);
+
+    // Commands of input scripts ("screenshot FILE.png", "dump FILE.json", "quit").
+    static bool RunCommand(const std::string& command);
+    // Writes every live object with its components' fields as JSON.
+    static bool DumpState(const std::string& file);
+};
+
+}  // namespace eng
