@@ -1,5 +1,8 @@
 #include "engine/core/App.h"
 
+#include <cstdio>
+
+#include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/core/World.h"
 
@@ -7,7 +10,7 @@ namespace eng {
 namespace {
 struct AppState {
     bool quit = false, quitting = false, focus = true, headless = false;
-    int fps = -1, vsync = 0;
+    int fps = -1, vsync = 0, exitCode = 0;
 };
 AppState& S() {
     static AppState s;
@@ -16,6 +19,13 @@ AppState& S() {
 }  // namespace
 
 void App::Quit() { S().quit = true; }
+void App::FatalError(const std::string& message) {
+    std::fprintf(stderr, "daru: %s\n", message.c_str());
+    Log::Error(message);
+    S().exitCode = 3;
+    S().quit = true;
+}
+int App::exitCode() { return S().exitCode; }
 bool App::quitRequested() { return S().quit; }
 bool App::isQuitting() { return S().quitting; }
 void App::SetTargetFrameRate(int fps) {

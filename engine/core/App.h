@@ -1,10 +1,16 @@
 #pragma once
 // Application-level settings and state: quit, frame rate, vertical sync, focus.
+#include <string>
+
 namespace eng {
 
 class App {
 public:
     static void Quit();
+    // A failure the program cannot run on with: the message goes to standard error (whatever
+    // the log switch) and to the log, and the run ends after the current frame with exit code 3.
+    static void FatalError(const std::string& message);
+    static int exitCode();
     static bool quitRequested();
     // True while the program shuts down (objects being torn down).
     static bool isQuitting();

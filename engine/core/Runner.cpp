@@ -110,6 +110,7 @@ int Runner::Run(const RunOptions& opt) {
     }
     if (headless && h.openDisplay) h.openDisplay(true);
     App::SetHeadless(headless);
+    for (auto& f : h.started) f(headless);
     Trace::Emit("run_started", {{"headless", headless}, {"seed", opt.seed}});
 
     Preferences::Open(opt.prefs.empty() ? Preferences::DefaultPath() : opt.prefs);
@@ -169,6 +170,7 @@ int Runner::Run(const RunOptions& opt) {
             }
         }
     }
+    if (code == 0) code = App::exitCode();
     Trace::Emit("run_ended", {{"frames", frames}, {"code", code}});
     if (h.stopRecording && !opt.record.empty()) h.stopRecording();
     world.Shutdown();

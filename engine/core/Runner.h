@@ -33,6 +33,8 @@ public:
         std::function<bool(const std::string& file)> loadInputScript;
         std::function<bool(const std::string& file)> startRecording;
         std::function<void()> stopRecording;
+        // Run once the display is decided (window or headless), before the first scene loads.
+        std::vector<std::function<void(bool headless)>> started;
     };
     static Hooks& hooks();
 

@@ -1,0 +1,44 @@
+#pragma once
+// What OnCollisionEnter2D/Stay2D/Exit2D receive: the other collider and body, and the
+// contact points as seen from the receiving side. Valid during the callback only.
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/physics/ContactPoint2D.h"
+
+namespace eng {
+
+class Collider2D;
+class RigidBody2D;
+class SceneObject;
+class Transform;
+
+class Collision2D {
+public:
+    Collision2D(Collider2D& self, Collider2D& other, const Vec2& relativeVelocity,
+                std::vector<ContactPoint2D> contacts);
+
+    // The other side.
+    Collider2D& collider() const { return *other_; }
+    RigidBody2D* rigidbody() const;  // nullptr for a collider without a body
+    SceneObject& gameObject() const;
+    Transform& transform() const;
+    // The receiving side.
+    Collider2D& otherCollider() const { return *self_; }
+    RigidBody2D* otherRigidbody() const;
+
+    // The other body's velocity minus the receiver's (for an enter, as they met).
+    const Vec2& relativeVelocity() const { return relativeVelocity_; }
+    // Empty on exit.
+    const std::vector<ContactPoint2D>& contacts() const { return contacts_; }
+    int contactCount() const { return static_cast<int>(contacts_.size()); }
+    const ContactPoint2D& GetContact(int index) const { return contacts_.at(static_cast<size_t>(index)); }
+
+private:
+    Collider2D* self_;
+    Collider2D* other_;
+    Vec2 relativeVelocity_;
+    std::vector<ContactPoint2D> contacts_;
+};
+
+}  // namespace eng

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace KRM {
+
+class MathfExts {
+public:
+    MathfExts() = delete;
+};
+
+}  // namespace KRM

@@ -1,0 +1,79 @@
+#include "KRM/Scripts/Tools/KRM_EventManager.h"
+
+ENG_REGISTER(KRM::KRM_EventManager);
+
+namespace KRM {
+
+namespace {
+// "KRM::Example::Event_X" -> "KRM.Example.Event_X".
+std::string DottedName(const std::type_info& type) {
+    std::string n = eng::DemangledName(type), out;
+    for (size_t i = 0; i < n.size(); ++i) {
+        if (n[i] == ':' && i + 1 < n.size() && n[i + 1] == ':') {
+            out += '.';
+            ++i;
+        } else {
+            out += n[i];
+        }
+    }
+    return out;
+}
+}  // namespace
+
+void KRM_EventManager::AddListenerInternal(const std::type_info* eventID, const void* action, bool hasAction,
+                                           const std::type_info& actionType, ListFactory make) {
+    if (!eventID) {
+        eng::Log::Error("eventID 是空的");
+        return;
+    }
+    if (!action || !hasAction) {
+        eng::Log::Error("事件内容是空的");
+        return;
+    }
+    auto it = Dict_Events.find(std::type_index(*eventID));
+    if (it == Dict_Events.end()) {
+        std::unique_ptr<HandlerList> list = make();
+        list->Append(action, actionType);
+        Dict_Events.emplace(std::type_index(*eventID), std::move(list));
+        return;
+    }
+    if (!it->second->Append(action, actionType)) eng::Log::Error("事件类型不匹配: " + DottedName(*eventID));
+}
+
+void KRM_EventManager::RemoveListenerInternal(const std::type_info* eventID, const void* action, bool hasAction,
+                                              const std::type_info& actionType) {
+    if (!eventID) {
+        eng::Log::Error("eventID 是空的");
+        return;
+    }
+    if (!action || !hasAction) {
+        eng::Log::Error("事件内容是空的");
+        return;
+    }
+    auto it = Dict_Events.find(std::type_index(*eventID));
+    if (it == Dict_Events.end()) return;
+    if (!it->second->RemoveLast(action, actionType)) {
+        eng::Log::Error("事件类型不匹配: " + DottedName(*eventID));
+        return;
+    }
+    if (it->second->Count() == 0) Dict_Events.erase(it);
+}
+
+int KRM_EventManager::GetListenerCount(std::type_index eventID) const {
+    auto it = Dict_Events.find(eventID);
+    return it == Dict_Events.end() ? 0 : it->second->Count();
+}
+
+bool KRM_EventManager::HasListener(std::type_index eventID) const { return Dict_Events.count(eventID) != 0; }
+
+void KRM_EventManager::RemoveAll() { Dict_Events.clear(); }
+
+void KRM_EventManager::OnDestroy() { RemoveAll(); }
+
+void KRM_EventManager::ReportFailure(const std::string& eventName, const std::string& className,
+                                     const std::string& methodName, std::exception_ptr error) {
+    eng::Log::Error("事件执行异常: " + eventName + "\n监听器: " + className + "." + methodName + "\n" +
+                    ExceptionText(error));
+}
+
+}  // namespace KRM

@@ -1,0 +1,5 @@
+#include "_05_Data/SOData_Audio.h"
+
+#include "engine/core/Registry.h"
+
+ENG_REGISTER(SOData_Audio);
