@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/App.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectBuilder.h"
 #include "engine/core/Registry.h"
