@@ -160,6 +160,9 @@ int Runner::Run(const RunOptions& opt) {
             last = now;
             if (frames == 0 || dt <= 0) dt = opt.frameTime;
         }
+        // A replayed recording gives every frame the real time it had.
+        if (h.recordedFrameTime)
+            if (float recorded = h.recordedFrameTime(Time::frameCount() + 1); recorded > 0) dt = recorded;
         world.Frame(dt);
         ++frames;
         if (!headless) {

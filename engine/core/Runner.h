@@ -35,6 +35,8 @@ public:
         std::function<void()> stopRecording;
         // Run once the display is decided (window or headless), before the first scene loads.
         std::vector<std::function<void(bool headless)>> started;
+        // A replayed recording's real time for the frame about to run (unset or <= 0: none).
+        std::function<float(int64_t frame)> recordedFrameTime;
     };
     static Hooks& hooks();
 
