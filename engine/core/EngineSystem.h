@@ -7,6 +7,9 @@ class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
     virtual const char* systemName() const = 0;
+    // Systems run in ascending order within each phase (ties: registration order). The
+    // platform event pump runs first (-100), input scripts next (-50), the rest at 0.
+    virtual int order() const { return 0; }
     virtual void PlatformEvents() {}                                    // 1: devices, window, focus, quit
     virtual void UpdateInput() {}                                       // 2: input actions
     virtual void PrePhysics() {}                                        // 4: transforms pushed to bodies

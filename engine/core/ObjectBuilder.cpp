@@ -319,8 +319,13 @@ struct BuilderImpl {
     }
 };
 
-SceneObject& ObjectBuilder::CreateLive(std::string name) {
+SceneObject& ObjectBuilder::CreateLive(std::string name, std::string_view transformType) {
     std::unique_ptr<SceneObject> o(NewObject(std::move(name)));
+    if (!transformType.empty()) {
+        const TypeEntry* e = Registry::Find(transformType);
+        if (e && e->isTransform && e->createComponent) BuilderImpl::ReplaceTransform(*o, e->createComponent());
+        else Log::Error("CreateObject: unknown transform type \"" + std::string(transformType) + "\"");
+    }
     SceneObject& ref = *o;
     BuilderImpl::AddRoot(World::Get().activeScene(), std::move(o));
     World::Get().RegisterCreated(ref, true);

@@ -2,6 +2,7 @@
 // Builds object trees from JSON (templates and scenes) and copies trees (Instantiate).
 // Trees built here are not live until World::RegisterCreated.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -19,7 +20,7 @@ public:
         Vec3 position;
         Quat rotation;
     };
-    static SceneObject& CreateLive(std::string name);
+    static SceneObject& CreateLive(std::string name, std::string_view transformType = {});
     static SceneObject& InstantiateLive(const SceneObject& original, Transform* parent, const Pose* pose, bool);
 
     // A template file's tree, as a root of `scene` (the templates scene).

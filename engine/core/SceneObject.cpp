@@ -107,6 +107,9 @@ std::string SceneObject::Path() const {
 // ---- creation and destruction ------------------------------------------------
 
 SceneObject& CreateObject(std::string name) { return ObjectBuilder::CreateLive(std::move(name)); }
+SceneObject& CreateObject(std::string name, std::string_view transformType) {
+    return ObjectBuilder::CreateLive(std::move(name), transformType);
+}
 
 SceneObject& Instantiate(const SceneObject& original) { return ObjectBuilder::InstantiateLive(original, nullptr, nullptr, false); }
 

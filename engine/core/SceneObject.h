@@ -137,8 +137,10 @@ template <class T> bool Component::TryGetComponent(T*& out) const { return objec
 
 // ---- creation and destruction ---------------------------------------------
 
-// New empty live object in the active scene.
+// New empty live object in the active scene; `transformType` names a registered transform
+// type (e.g. "RectTransform") to use instead of the plain one.
 SceneObject& CreateObject(std::string name);
+SceneObject& CreateObject(std::string name, std::string_view transformType);
 // Copies a template or a live object with its subtree. The copy's Awake/OnEnable have run
 // when these return.
 SceneObject& Instantiate(const SceneObject& original);

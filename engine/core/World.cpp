@@ -65,7 +65,9 @@ World::World() : impl_(std::make_unique<Impl>()) {}
 
 void World::AddSystem(EngineSystem* system) {
     auto& s = SystemList();
-    if (std::find(s.begin(), s.end(), system) == s.end()) s.push_back(system);
+    if (std::find(s.begin(), s.end(), system) != s.end()) return;
+    s.push_back(system);
+    std::stable_sort(s.begin(), s.end(), [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
 }
 void World::RemoveSystem(EngineSystem* system) {
     auto& s = SystemList();

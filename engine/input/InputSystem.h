@@ -16,6 +16,7 @@ public:
     static InputSystem& Get();
 
     const char* systemName() const override { return "input"; }
+    int order() const override { return -50; }  // after the platform's event pump, before the UI
     void PlatformEvents() override;
     void UpdateInput() override;
     void Reset() override;     // drops all device and action state, stops script and recording
