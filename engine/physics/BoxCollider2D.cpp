@@ -8,7 +8,9 @@ namespace eng {
 ENG_REGISTER(BoxCollider2D);
 
 void BoxCollider2D::setSize(const Vec2& size) {
-    size_ = glm::max(size, Vec2(0, 0));
+    Vec2 s = glm::max(size, Vec2(0, 0));
+    if (s == size_) return;
+    size_ = s;
     ShapeChanged();
 }
 

@@ -10,11 +10,14 @@ namespace eng {
 ENG_REGISTER(CapsuleCollider2D);
 
 void CapsuleCollider2D::setSize(const Vec2& size) {
-    size_ = glm::max(size, Vec2(0, 0));
+    Vec2 s = glm::max(size, Vec2(0, 0));
+    if (s == size_) return;
+    size_ = s;
     ShapeChanged();
 }
 
 void CapsuleCollider2D::setDirection(CapsuleDirection2D direction) {
+    if (direction == direction_) return;
     direction_ = direction;
     ShapeChanged();
 }

@@ -11,7 +11,9 @@ namespace eng {
 ENG_REGISTER(CircleCollider2D);
 
 void CircleCollider2D::setRadius(float radius) {
-    radius_ = std::max(radius, 0.0f);
+    radius = std::max(radius, 0.0f);
+    if (radius == radius_) return;
+    radius_ = radius;
     ShapeChanged();
 }
 

@@ -39,12 +39,12 @@ void Collider2D::setOffset(const Vec2& offset) {
 
 void Collider2D::setFriction(float friction) {
     friction_ = std::max(friction, 0.0f);
-    ShapeChanged();
+    PhysicsSystem::Get().ColliderMaterialChanged(*this);
 }
 
 void Collider2D::setBounciness(float bounciness) {
     bounciness_ = std::clamp(bounciness, 0.0f, 1.0f);
-    ShapeChanged();
+    PhysicsSystem::Get().ColliderMaterialChanged(*this);
 }
 
 RigidBody2D* Collider2D::attachedRigidbody() const {
@@ -62,40 +62,34 @@ bool Collider2D::IsTouching(const Collider2D& other) const { return PhysicsSyste
 
 bool Collider2D::IsTouchingLayers(int layerMask) const { return PhysicsSystem::Get().IsTouchingLayers(*this, layerMask); }
 
-Vec2 Collider2D::boundsMin() const {
-    if (fixtures_.empty() || !PhysicsSystem::Get().Current(generation_)) {
-        Vec3 p = transform().position();
-        return {p.x, p.y};
-    }
-    b2AABB all;
-    bool first = true;
-    for (b2Fixture* f : fixtures_)
+namespace {
+// World bounds of the fixtures; false when there are none.
+bool Bounds(const std::vector<b2Fixture*>& fixtures, b2AABB& all) {
+    bool any = false;
+    for (b2Fixture* f : fixtures)
         for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) {
             b2AABB box;
             f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), i);
-            if (first) all = box;
-            else all.Combine(box);
-            first = false;
+            if (any) all.Combine(box);
+            else all = box;
+            any = true;
         }
-    return {all.lowerBound.x, all.lowerBound.y};
+    return any;
+}
+}  // namespace
+
+Vec2 Collider2D::boundsMin() const {
+    b2AABB all{};
+    if (PhysicsSystem::Get().Current(generation_) && Bounds(fixtures_, all)) return {all.lowerBound.x, all.lowerBound.y};
+    Vec3 p = transform().position();
+    return {p.x, p.y};
 }
 
 Vec2 Collider2D::boundsMax() const {
-    if (fixtures_.empty() || !PhysicsSystem::Get().Current(generation_)) {
-        Vec3 p = transform().position();
-        return {p.x, p.y};
-    }
-    b2AABB all;
-    bool first = true;
-    for (b2Fixture* f : fixtures_)
-        for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) {
-            b2AABB box;
-            f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), i);
-            if (first) all = box;
-            else all.Combine(box);
-            first = false;
-        }
-    return {all.upperBound.x, all.upperBound.y};
+    b2AABB all{};
+    if (PhysicsSystem::Get().Current(generation_) && Bounds(fixtures_, all)) return {all.upperBound.x, all.upperBound.y};
+    Vec3 p = transform().position();
+    return {p.x, p.y};
 }
 
 }  // namespace eng

@@ -67,13 +67,15 @@ private:
 
     // Physics-side state (PhysicsSystem).
     RigidBody2D* host_ = nullptr;      // attached body, or nullptr
+    bool onHostObject_ = false;        // on the same object as host_ (synced with the body)
     b2Body* ownBody_ = nullptr;        // static body of its own when there is no host
     std::vector<b2Fixture*> fixtures_;
     uint32_t generation_ = 0;
     int32_t index_ = -1;               // in the system's collider list
     uint64_t poseKey_ = 0;             // transform chain key at the last sync
+    uint32_t syncedVersion_ = 0;       // transform version at the last sync
+    bool root_ = false;                // own static body on a root object at the last sync
     int layer_ = 0;                    // layer the filter last saw
-    int pairCount_ = 0;                // contact records naming this collider
     // Frame the fixtures were built with (relative to the body) and the scale.
     Vec2 builtPos_{0, 0};
     float builtAngle_ = 0;

@@ -1,6 +1,8 @@
 #pragma once
 // What OnCollisionEnter2D/Stay2D/Exit2D receive: the other collider and body, and the
-// contact points as seen from the receiving side. Valid during the callback only.
+// contact points as seen from the receiving side. Valid during the callback; a copy keeps
+// the contact points as they were when it was made.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -15,8 +17,9 @@ class Transform;
 
 class Collision2D {
 public:
-    Collision2D(Collider2D& self, Collider2D& other, const Vec2& relativeVelocity,
-                std::vector<ContactPoint2D> contacts);
+    Collision2D(Collider2D& self, Collider2D& other, const Vec2& relativeVelocity, bool hasContacts);
+    Collision2D(const Collision2D& o);
+    Collision2D& operator=(const Collision2D& o);
 
     // The other side.
     Collider2D& collider() const { return *other_; }
@@ -29,16 +32,17 @@ public:
 
     // The other body's velocity minus the receiver's (for an enter, as they met).
     const Vec2& relativeVelocity() const { return relativeVelocity_; }
-    // Empty on exit.
-    const std::vector<ContactPoint2D>& contacts() const { return contacts_; }
-    int contactCount() const { return static_cast<int>(contacts_.size()); }
-    const ContactPoint2D& GetContact(int index) const { return contacts_.at(static_cast<size_t>(index)); }
+    // Empty on exit. Read from the physics world on first use.
+    const std::vector<ContactPoint2D>& contacts() const;
+    int contactCount() const { return static_cast<int>(contacts().size()); }
+    const ContactPoint2D& GetContact(int index) const { return contacts().at(static_cast<size_t>(index)); }
 
 private:
     Collider2D* self_;
     Collider2D* other_;
     Vec2 relativeVelocity_;
-    std::vector<ContactPoint2D> contacts_;
+    mutable bool filled_;
+    mutable std::vector<ContactPoint2D> contacts_;
 };
 
 }  // namespace eng

@@ -152,7 +152,12 @@ std::vector<RaycastHit2D> Ray(const Vec2& origin, const Vec2& direction, float d
 }  // namespace
 
 Vec2 Physics2D::gravity() { return V(PhysicsSystem::Get().world().GetGravity()); }
-void Physics2D::setGravity(const Vec2& g) { PhysicsSystem::Get().world().SetGravity(B(g)); }
+void Physics2D::setGravity(const Vec2& g) {
+    b2World& w = PhysicsSystem::Get().world();
+    w.SetGravity(B(g));
+    for (b2Body* b = w.GetBodyList(); b; b = b->GetNext())
+        if (b->GetType() == b2_dynamicBody) b->SetAwake(true);
+}
 
 bool Physics2D::queriesHitTriggers() { return ProjectSettings::Get().queriesHitTriggers; }
 void Physics2D::setQueriesHitTriggers(bool on) { ProjectSettings::Get().queriesHitTriggers = on; }

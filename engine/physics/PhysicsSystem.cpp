@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <optional>
+#include <typeinfo>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Script.h"
@@ -27,6 +27,7 @@ constexpr float kAngleEps = 1e-5f;
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 constexpr int kMaxDispatchRounds = 16;
+constexpr size_t kPrefetch = 6;
 
 b2Vec2 B(const Vec2& v) { return {v.x, v.y}; }
 Vec2 V(const b2Vec2& v) { return {v.x, v.y}; }
@@ -39,6 +40,13 @@ uint64_t ChainKey(const Transform& t) {
         h = (h ^ p->version()) * 1099511628211ull;
     }
     return h;
+}
+
+// ChainKey of a transform without a parent.
+uint64_t RootKey(const Transform& t) {
+    uint64_t h = 1469598103934665603ull;
+    h = (h ^ static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&t))) * 1099511628211ull;
+    return (h ^ t.version()) * 1099511628211ull;
 }
 
 // Rotation about z of a world rotation, in radians.
@@ -69,10 +77,107 @@ struct PairKey {
 };
 struct PairHash {
     size_t operator()(const PairKey& k) const {
-        uint64_t h = k.a * 0x9E3779B97F4A7C15ull;
-        h ^= k.b + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
-        return static_cast<size_t>(h);
+        uint64_t h = k.a * 0x9E3779B97F4A7C15ull ^ k.b * 0xC2B2AE3D27D4EB4Full;
+        return static_cast<size_t>(h ^ (h >> 31));
     }
+};
+
+// Record index by pair: open addressing with linear probing (no allocation per pair).
+class PairIndex {
+public:
+    uint32_t* find(const PairKey& k) {
+        if (slots_.empty()) return nullptr;
+        for (size_t i = Home(k);; i = (i + 1) & mask_) {
+            if (slots_[i].key.a == 0) return nullptr;
+            if (slots_[i].key == k) return &slots_[i].value;
+        }
+    }
+    // The value of `k`, inserting `v` when absent; second is true when inserted.
+    std::pair<uint32_t*, bool> insert(const PairKey& k, uint32_t v) {
+        if ((count_ + 1) * 2 > slots_.size()) Grow();
+        for (size_t i = Home(k);; i = (i + 1) & mask_) {
+            if (slots_[i].key.a == 0) {
+                slots_[i] = {k, v};
+                ++count_;
+                return {&slots_[i].value, true};
+            }
+            if (slots_[i].key == k) return {&slots_[i].value, false};
+        }
+    }
+    void erase(const PairKey& k) {
+        if (slots_.empty()) return;
+        size_t i = Home(k);
+        while (!(slots_[i].key == k)) {
+            if (slots_[i].key.a == 0) return;
+            i = (i + 1) & mask_;
+        }
+        // Backward shift: later entries of the run move up when that keeps them findable.
+        for (size_t j = i;;) {
+            j = (j + 1) & mask_;
+            if (slots_[j].key.a == 0) break;
+            size_t h = Home(slots_[j].key);
+            if (((j - h) & mask_) >= ((j - i) & mask_)) {
+                slots_[i] = slots_[j];
+                i = j;
+            }
+        }
+        slots_[i] = {};
+        --count_;
+    }
+    void clear() {
+        slots_.clear();
+        count_ = 0;
+        mask_ = 0;
+    }
+
+private:
+    struct Slot {
+        PairKey key{0, 0};  // a == 0: empty (keys are addresses)
+        uint32_t value = 0;
+    };
+    size_t Home(const PairKey& k) const { return PairHash{}(k) & mask_; }
+    void Grow() {
+        std::vector<Slot> old;
+        old.swap(slots_);
+        slots_.resize(old.empty() ? 64 : old.size() * 2);
+        mask_ = slots_.size() - 1;
+        count_ = 0;
+        for (const Slot& e : old)
+            if (e.key.a != 0) insert(e.key, e.value);
+    }
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
+    size_t mask_ = 0;
+};
+
+// Touching Box2D contacts of one pair: usually one, more for colliders of several shapes.
+class ContactList {
+public:
+    bool empty() const { return n_ == 0; }
+    void push_back(b2Contact* c) {
+        if (n_ < kInline) inline_[n_] = c;
+        else more_.push_back(c);
+        ++n_;
+    }
+    void erase(b2Contact* c) {
+        for (size_t i = 0; i < n_; ++i)
+            if (at(i) == c) {
+                at(i) = at(n_ - 1);
+                if (n_ > kInline) more_.pop_back();
+                --n_;
+                return;
+            }
+    }
+    template <class F> void each(F&& f) const {
+        for (size_t i = 0; i < n_; ++i) f(i < kInline ? inline_[i] : more_[i - kInline]);
+    }
+
+private:
+    b2Contact*& at(size_t i) { return i < kInline ? inline_[i] : more_[i - kInline]; }
+    static constexpr size_t kInline = 2;
+    b2Contact* inline_[kInline] = {nullptr, nullptr};
+    std::vector<b2Contact*> more_;
+    size_t n_ = 0;
 };
 
 // The contact state of two colliders.
@@ -85,7 +190,7 @@ struct PairRecord {
     bool begun = false;      // a touch began since the last delivery
     bool manual = false;     // non-dynamic trigger overlap seen in the last step
     uint32_t manualStamp = 0;
-    std::vector<b2Contact*> contacts;  // touching Box2D contacts
+    ContactList contacts;  // touching Box2D contacts
     Vec2 enterVelA{0, 0}, enterVelB{0, 0};
 };
 
@@ -95,9 +200,45 @@ struct Event {
     Phase phase;
     bool trigger;
     bool hasEnterVel;
-    PairKey key;
-    Ref<Collider2D> a, b;
+    bool brief = false;    // an exit right after its enter (touched and parted in one step)
+    bool dropped = false;  // an enter not delivered (a dying collider)
+    Collider2D* a;  // nulled when the collider is removed before delivery
+    Collider2D* b;
     Vec2 velA, velB;
+};
+
+// Scripts among components without a dynamic_cast per call: the answer per dynamic type is
+// kept in a small direct-mapped table.
+Script* AsScript(Component* c) {
+    struct Entry {
+        const std::type_info* type = nullptr;
+        bool isScript = false;
+    };
+    static Entry table[64];
+    const std::type_info* t = &typeid(*c);
+    Entry& e = table[(reinterpret_cast<uintptr_t>(t) >> 4) & 63];
+    if (e.type == t) return e.isScript ? static_cast<Script*>(c) : nullptr;
+    Script* s = dynamic_cast<Script*>(c);
+    e = {t, s != nullptr};
+    return s;
+}
+
+// Receivers of one side of an event; rarely more than a few.
+class Receivers {
+public:
+    void push(Script* s) {
+        if (n_ < kInline) inline_[n_] = s;
+        else more_.push_back(s);
+        ++n_;
+    }
+    size_t size() const { return n_; }
+    Script* operator[](size_t i) const { return i < kInline ? inline_[i] : more_[i - kInline]; }
+
+private:
+    static constexpr size_t kInline = 8;
+    Script* inline_[kInline];
+    std::vector<Script*> more_;
+    size_t n_ = 0;
 };
 
 const char* const kTriggerNames[] = {"OnTriggerEnter2D", "OnTriggerStay2D", "OnTriggerExit2D"};
@@ -108,71 +249,79 @@ const char* const kCollisionNames[] = {"OnCollisionEnter2D", "OnCollisionStay2D"
 struct PhysicsSystem::Impl : public b2ContactListener, public b2ContactFilter {
     std::unique_ptr<b2World> world;
     uint32_t generation = 1;
-    Vec2 gravity{0, 0};
     bool shutDown = false;
 
-    std::vector<RigidBody2D*> bodies;
+    // Per-body sync state, dense so that the per-step passes touch little else.
+    struct BodySlot {
+        RigidBody2D* rb;
+        b2Body* body;
+        Transform* tf;
+        SceneObject* obj;
+        uint64_t poseKey;      // transform chain key at the last sync
+        Vec2 syncedPos;        // pose last written to or read from the transform
+        float syncedAngle;     // radians
+        uint32_t syncedVersion;  // transform version at the last sync
+        int layer;             // layer the same-object colliders were filtered with
+        int32_t offObject;     // attached colliders on other objects
+        bool root;             // the transform had no parent at the last sync
+    };
+    std::vector<BodySlot> bodies;
     std::vector<RigidBody2D*> kinematic;
+    std::vector<RigidBody2D*> moves;  // bodies with a MovePosition/MoveRotation pending
     std::vector<Collider2D*> colliders;
 
     std::vector<PairRecord> records;
-    std::unordered_map<PairKey, uint32_t, PairHash> index;
+    PairIndex index;
     std::vector<Event> pending;  // ended contacts, delivered with the next dispatch
+    std::vector<Event> scratch;  // the step's events
+    struct InFlight {
+        std::vector<Event>* list;
+        size_t current;  // index being delivered; later ones are not yet
+    };
+    std::vector<InFlight> inflight;  // lists being delivered
     std::vector<PairKey> manualKeys;
     uint32_t stepStamp = 0;
-    int dispatchDepth = 0;
-    std::vector<RigidBody2D*> moved;  // scratch
-    float lastStep = 0.02f;
+    std::vector<size_t> moved;  // scratch: slots written back
 
     void NewWorld() {
-        world = std::make_unique<b2World>(B(gravity));
+        world = std::make_unique<b2World>(b2Vec2(0, 0));
         world->SetContactListener(this);
         world->SetContactFilter(this);
     }
 
     // ---- contact records ----
 
+    // Looked up by address (records go before their colliders do); ordered by instance id,
+    // so that which side hears first does not depend on the heap.
     static PairKey KeyOf(const Collider2D* x, const Collider2D* y) {
-        uint64_t i = x->instanceId(), j = y->instanceId();
+        uint64_t i = reinterpret_cast<uintptr_t>(x), j = reinterpret_cast<uintptr_t>(y);
         return i < j ? PairKey{i, j} : PairKey{j, i};
     }
 
-    PairRecord* Find(const Collider2D* x, const Collider2D* y) {
-        auto it = index.find(KeyOf(x, y));
-        return it == index.end() ? nullptr : &records[it->second];
-    }
-    const PairRecord* Find(const Collider2D* x, const Collider2D* y) const {
-        auto it = index.find(KeyOf(x, y));
-        return it == index.end() ? nullptr : &records[it->second];
-    }
     PairRecord* Find(const PairKey& k) {
-        auto it = index.find(k);
-        return it == index.end() ? nullptr : &records[it->second];
+        uint32_t* i = index.find(k);
+        return i ? &records[*i] : nullptr;
     }
+    PairRecord* Find(const Collider2D* x, const Collider2D* y) { return Find(KeyOf(x, y)); }
 
     PairRecord& FindOrAdd(Collider2D* x, Collider2D* y, bool trigger) {
         PairKey k = KeyOf(x, y);
-        auto [it, added] = index.try_emplace(k, static_cast<uint32_t>(records.size()));
-        if (!added) return records[it->second];
+        auto [slot, added] = index.insert(k, static_cast<uint32_t>(records.size()));
+        if (!added) return records[*slot];
         PairRecord& r = records.emplace_back();
         r.key = k;
         bool xFirst = x->instanceId() < y->instanceId();
         r.a = xFirst ? x : y;
         r.b = xFirst ? y : x;
         r.trigger = trigger;
-        ++x->pairCount_;
-        ++y->pairCount_;
         return r;
     }
 
     void RemoveRecord(size_t i) {
-        PairRecord& r = records[i];
-        --r.a->pairCount_;
-        --r.b->pairCount_;
-        index.erase(r.key);
+        index.erase(records[i].key);
         if (i + 1 != records.size()) {
             records[i] = std::move(records.back());
-            index[records[i].key] = static_cast<uint32_t>(i);
+            *index.find(records[i].key) = static_cast<uint32_t>(i);
         }
         records.pop_back();
     }
@@ -182,14 +331,17 @@ struct PhysicsSystem::Impl : public b2ContactListener, public b2ContactFilter {
         return {0, 0};
     }
 
-    Event MakeEvent(Phase phase, const PairRecord& r) const {
-        Event e{phase, r.trigger, false, r.key, Ref<Collider2D>(r.a), Ref<Collider2D>(r.b), {0, 0}, {0, 0}};
+    static Event MakeEvent(Phase phase, const PairRecord& r) {
+        Event e{};
+        e.phase = phase;
+        e.trigger = r.trigger;
+        e.a = r.a;
+        e.b = r.b;
         return e;
     }
 
     // Ends every contact of `c` now: exits are queued for delivery.
     void EndContactsOf(Collider2D& c) {
-        if (c.pairCount_ == 0) return;
         for (size_t i = 0; i < records.size();) {
             PairRecord& r = records[i];
             if (r.a == &c || r.b == &c) {
@@ -203,11 +355,9 @@ struct PhysicsSystem::Impl : public b2ContactListener, public b2ContactFilter {
 
     // ---- Box2D callbacks (during the step, and when fixtures or bodies go away) ----
 
+    // Each fixture carries its object's layer in its filter's category field (see SetLayer).
     bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
-        Collider2D* a = ColliderOf(fa);
-        Collider2D* b = ColliderOf(fb);
-        if (!a || !b) return b2ContactFilter::ShouldCollide(fa, fb);
-        return ProjectSettings::Get().LayersCollide(a->object().layer(), b->object().layer());
+        return ProjectSettings::Get().LayersCollide(fa->GetFilterData().categoryBits, fb->GetFilterData().categoryBits);
     }
 
     void BeginContact(b2Contact* contact) override {
@@ -235,11 +385,7 @@ struct PhysicsSystem::Impl : public b2ContactListener, public b2ContactFilter {
         if (!a || !b || a == b) return;
         PairRecord* r = Find(a, b);
         if (!r) return;
-        auto it = std::find(r->contacts.begin(), r->contacts.end(), contact);
-        if (it != r->contacts.end()) {
-            *it = r->contacts.back();
-            r->contacts.pop_back();
-        }
+        r->contacts.erase(contact);
     }
 
     // ---- trigger pairs of two non-dynamic bodies (Box2D makes no contacts for them) ----
@@ -303,25 +449,20 @@ struct PhysicsSystem::Impl : public b2ContactListener, public b2ContactFilter {
 
     void BuildEvents(std::vector<Event>& events) {
         for (size_t i = 0; i < records.size();) {
+            if (i + kPrefetch < records.size()) {
+                __builtin_prefetch(records[i + kPrefetch].a);
+                __builtin_prefetch(records[i + kPrefetch].b);
+            }
             PairRecord& r = records[i];
             bool touching = !r.contacts.empty() || r.manual;
             if (!r.reported) {
-                if (PhysicsSystem::Dying(*r.a) || PhysicsSystem::Dying(*r.b)) {
-                    // A dying collider begins no new contact.
-                    if (!touching) {
-                        RemoveRecord(i);
-                        continue;
-                    }
-                    r.begun = false;
-                    ++i;
-                    continue;
-                }
+                // (A dying collider begins no new contact: Deliver drops such enters.)
                 if (touching) {
                     Event e = MakeEvent(Phase::Enter, r);
                     e.hasEnterVel = true;
                     e.velA = r.enterVelA;
                     e.velB = r.enterVelB;
-                    events.push_back(std::move(e));
+                    events.push_back(e);
                     r.reported = true;
                     r.begun = false;
                     ++i;
@@ -331,8 +472,9 @@ struct PhysicsSystem::Impl : public b2ContactListener, public b2ContactFilter {
                     e.hasEnterVel = true;
                     e.velA = r.enterVelA;
                     e.velB = r.enterVelB;
-                    events.push_back(std::move(e));
+                    events.push_back(e);
                     events.push_back(MakeEvent(Phase::Exit, r));
+                    events.back().brief = true;
                     RemoveRecord(i);
                 } else {
                     RemoveRecord(i);
@@ -348,42 +490,37 @@ struct PhysicsSystem::Impl : public b2ContactListener, public b2ContactFilter {
         }
     }
 
-    static void CollectScripts(const SceneObject& o, std::vector<Script*>& out) {
+    static void PrefetchObject(const SceneObject& o) {
+        const char* p = reinterpret_cast<const char*>(&o);
+        for (size_t off = 0; off < sizeof(SceneObject); off += 64) __builtin_prefetch(p + off);
+    }
+    static void PrefetchComponents(const SceneObject& o) {
+        for (auto& c : o.components()) __builtin_prefetch(c.get());
+    }
+
+    static void CollectScripts(const SceneObject& o, Receivers& out) {
         if (!o.activeInHierarchy() || ObjectDying(o)) return;
         for (auto& c : o.components())
-            if (auto* s = dynamic_cast<Script*>(c.get()); s && !s->doomed()) out.push_back(s);
+            if (Script* s = AsScript(c.get()); s && !s->doomed()) out.push(s);
     }
 
-    std::vector<ContactPoint2D> ContactsFor(const Event& e, const Collider2D& self) {
-        std::vector<ContactPoint2D> out;
-        if (e.phase == Phase::Exit) return out;
-        PairRecord* r = Find(e.key);
-        if (!r) return out;
-        for (b2Contact* c : r->contacts) {
-            b2WorldManifold wm;
-            c->GetWorldManifold(&wm);
-            const b2Manifold* m = c->GetManifold();
-            // Box2D's normal points from fixture A to fixture B; ours points towards `self`.
-            bool selfIsA = ColliderOf(c->GetFixtureA()) == &self;
-            Vec2 n = selfIsA ? -V(wm.normal) : V(wm.normal);
-            for (int32 i = 0; i < m->pointCount; ++i)
-                out.push_back({V(wm.points[i]), n, wm.separations[i], m->points[i].normalImpulse});
-        }
-        return out;
-    }
-
-    void DeliverSide(const Event& e, Collider2D& self, const Ref<Collider2D>& otherRef, bool selfIsA) {
-        std::vector<Script*> receivers;
-        CollectScripts(self.object(), receivers);
-        if (RigidBody2D* host = self.attachedRigidbody(); host && &host->object() != &self.object())
+    void DeliverSide(Event& e, bool selfIsA) {
+        Collider2D* self = selfIsA ? e.a : e.b;
+        Receivers receivers;
+        CollectScripts(self->object(), receivers);
+        if (RigidBody2D* host = self->host_; host && &host->object() != &self->object())
             CollectScripts(host->object(), receivers);
-        if (receivers.empty()) return;
+        if (receivers.size() == 0) return;
         int phase = static_cast<int>(e.phase);
-        if (e.trigger) {
-            for (Script* s : receivers) {
-                Collider2D* other = otherRef.get();
-                if (!other) return;
-                if (s->doomed() || ObjectDying(s->object())) continue;
+        std::optional<Collision2D> col;
+        for (size_t i = 0; i < receivers.size(); ++i) {
+            // A handler may have removed either collider.
+            self = selfIsA ? e.a : e.b;
+            Collider2D* other = selfIsA ? e.b : e.a;
+            if (!self || !other) return;
+            Script* s = receivers[i];
+            if (s->doomed() || ObjectDying(s->object())) continue;
+            if (e.trigger) {
                 World::Guard(s, kTriggerNames[phase], [&] {
                     switch (e.phase) {
                         case Phase::Enter: s->OnTriggerEnter2D(*other); break;
@@ -391,64 +528,104 @@ struct PhysicsSystem::Impl : public b2ContactListener, public b2ContactFilter {
                         case Phase::Exit: s->OnTriggerExit2D(*other); break;
                     }
                 });
+                continue;
             }
-            return;
-        }
-        Collider2D* other = otherRef.get();
-        if (!other) return;
-        Vec2 rel;
-        if (e.hasEnterVel) rel = selfIsA ? e.velB - e.velA : e.velA - e.velB;
-        else rel = BodyVelocity(*other) - BodyVelocity(self);
-        Collision2D col(self, *other, rel, ContactsFor(e, self));
-        for (Script* s : receivers) {
-            if (!otherRef) return;
-            if (s->doomed() || ObjectDying(s->object())) continue;
+            if (!col) {
+                Vec2 rel;
+                if (e.hasEnterVel) rel = selfIsA ? e.velB - e.velA : e.velA - e.velB;
+                else rel = BodyVelocity(*other) - BodyVelocity(*self);
+                col.emplace(*self, *other, rel, e.phase != Phase::Exit);
+            }
             World::Guard(s, kCollisionNames[phase], [&] {
                 switch (e.phase) {
-                    case Phase::Enter: s->OnCollisionEnter2D(col); break;
-                    case Phase::Stay: s->OnCollisionStay2D(col); break;
-                    case Phase::Exit: s->OnCollisionExit2D(col); break;
+                    case Phase::Enter: s->OnCollisionEnter2D(*col); break;
+                    case Phase::Stay: s->OnCollisionStay2D(*col); break;
+                    case Phase::Exit: s->OnCollisionExit2D(*col); break;
                 }
             });
         }
     }
 
-    void Deliver(const Event& e) {
-        if (shutDown) return;
-        Collider2D* a = e.a.get();
-        if (!a || !e.b) return;
-        DeliverSide(e, *a, e.b, true);
-        Collider2D* b = e.b.get();
-        if (!b || !e.a) return;
-        DeliverSide(e, *b, e.a, false);
-    }
-
-    void Dispatch(std::vector<Event> events) {
-        ++dispatchDepth;
-        for (int round = 0; round < kMaxDispatchRounds; ++round) {
-            for (const Event& e : events) Deliver(e);
-            if (pending.empty()) break;
-            events = std::move(pending);
-            pending.clear();
+    void Deliver(Event& e) {
+        if (shutDown || !e.a || !e.b) return;
+        if (e.phase == Phase::Enter && (PhysicsSystem::Dying(*e.a) || PhysicsSystem::Dying(*e.b))) {
+            // A dying collider begins no new contact; the pair stays unreported, so no exit.
+            e.dropped = true;
+            if (PairRecord* r = Find(e.a, e.b)) r->reported = false;
+            std::erase_if(pending, [&](const Event& p) {
+                return p.phase == Phase::Exit && ((p.a == e.a && p.b == e.b) || (p.a == e.b && p.b == e.a));
+            });
+            return;
         }
-        --dispatchDepth;
+        DeliverSide(e, true);
+        if (!e.a || !e.b) return;
+        DeliverSide(e, false);
     }
 
-    // Delivers the queued events that name `c` now (it is about to go).
-    void FlushEventsOf(const Collider2D& c) {
+    void DeliverAll(std::vector<Event>& events) {
+        inflight.push_back({&events, 0});
+        const size_t slot = inflight.size() - 1;
+        for (size_t i = 0; i < events.size(); ++i) {
+            inflight[slot].current = i;
+            // Delivery walks each side's object and components: fetch them ahead, in two hops.
+            if (i + kPrefetch < events.size()) {
+                const Event& f = events[i + kPrefetch];
+                if (f.a && f.b) {
+                    PrefetchObject(f.a->object());
+                    PrefetchObject(f.b->object());
+                }
+            }
+            if (i + kPrefetch / 2 < events.size()) {
+                const Event& f = events[i + kPrefetch / 2];
+                if (f.a && f.b) {
+                    PrefetchComponents(f.a->object());
+                    PrefetchComponents(f.b->object());
+                }
+            }
+            if (events[i].brief && i > 0 && events[i - 1].dropped) continue;
+            Deliver(events[i]);
+        }
+        inflight.pop_back();
+    }
+
+    // Delivers `events`, then whatever the handlers ended, a few rounds deep.
+    void Dispatch(std::vector<Event>& events) {
+        for (int round = 0; round < kMaxDispatchRounds; ++round) {
+            DeliverAll(events);
+            if (pending.empty()) break;
+            events.clear();
+            events.swap(pending);
+        }
+    }
+
+    // `c` is about to go: the queued events that name it are delivered now, and events being
+    // delivered forget it.
+    void FlushEventsOf(Collider2D& c) {
+        // An exit whose enter is still waiting in a list being delivered goes with it.
+        auto enterWaiting = [&](const Event& x) {
+            for (const InFlight& f : inflight)
+                for (size_t i = f.current + 1; i < f.list->size(); ++i) {
+                    const Event& e = (*f.list)[i];
+                    if (e.phase == Phase::Enter && ((e.a == x.a && e.b == x.b) || (e.a == x.b && e.b == x.a)))
+                        return true;
+                }
+            return false;
+        };
         std::vector<Event> now;
         for (size_t i = 0; i < pending.size();) {
-            if (pending[i].a.rawPtr() == &c || pending[i].b.rawPtr() == &c) {
-                now.push_back(std::move(pending[i]));
+            if (pending[i].a == &c || pending[i].b == &c) {
+                if (!enterWaiting(pending[i])) now.push_back(pending[i]);
                 pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
             } else {
                 ++i;
             }
         }
-        if (now.empty()) return;
-        ++dispatchDepth;
-        for (const Event& e : now) Deliver(e);
-        --dispatchDepth;
+        if (!now.empty()) DeliverAll(now);
+        for (const InFlight& f : inflight)
+            for (Event& e : *f.list) {
+                if (e.a == &c) e.a = nullptr;
+                if (e.b == &c) e.b = nullptr;
+            }
     }
 };
 
@@ -486,20 +663,23 @@ size_t PhysicsSystem::pendingEventCount() const { return impl_->pending.size(); 
 
 void PhysicsSystem::Reset() {
     Impl& m = *impl_;
-    for (RigidBody2D* rb : m.bodies) {
+    for (auto& slot : m.bodies) {
+        RigidBody2D* rb = slot.rb;
         rb->body_ = nullptr;
         rb->index_ = rb->kinIndex_ = -1;
         rb->colliders_.clear();
+        rb->moveQueued_ = rb->hasMove_ = rb->hasMoveRotation_ = false;
     }
     for (Collider2D* c : m.colliders) {
+        c->onHostObject_ = false;
         c->fixtures_.clear();
         c->ownBody_ = nullptr;
         c->host_ = nullptr;
         c->index_ = -1;
-        c->pairCount_ = 0;
     }
     m.bodies.clear();
     m.kinematic.clear();
+    m.moves.clear();
     m.colliders.clear();
     m.records.clear();
     m.index.clear();
@@ -507,7 +687,6 @@ void PhysicsSystem::Reset() {
     m.manualKeys.clear();
     m.world.reset();
     ++m.generation;
-    m.gravity = {0, 0};
     m.shutDown = false;
     m.NewWorld();
 }
@@ -536,17 +715,21 @@ void WorldPose(const Transform& t, Vec2& pos, float& angle) {
 
 }  // namespace
 
-void PhysicsSystem::SwapRemove(std::vector<RigidBody2D*>& list, RigidBody2D& rb, bool kin) {
-    int32_t& i = kin ? rb.kinIndex_ : rb.index_;
-    if (i < 0 || static_cast<size_t>(i) >= list.size() || list[static_cast<size_t>(i)] != &rb) {
-        i = -1;
-        return;
+void PhysicsSystem::RemoveKinematic(RigidBody2D& rb) {
+    auto& list = impl_->kinematic;
+    size_t i = static_cast<size_t>(rb.kinIndex_);
+    if (rb.kinIndex_ >= 0 && i < list.size() && list[i] == &rb) {
+        list[i] = list.back();
+        list[i]->kinIndex_ = static_cast<int32_t>(i);
+        list.pop_back();
     }
-    RigidBody2D* last = list.back();
-    list[static_cast<size_t>(i)] = last;
-    (kin ? last->kinIndex_ : last->index_) = i;
-    list.pop_back();
-    i = -1;
+    rb.kinIndex_ = -1;
+}
+
+void PhysicsSystem::QueueMove(RigidBody2D& rb) {
+    if (rb.moveQueued_ || rb.index_ < 0 || !Current(rb.generation_)) return;
+    rb.moveQueued_ = true;
+    impl_->moves.push_back(&rb);
 }
 
 void PhysicsSystem::RealizeBody(RigidBody2D& rb) {
@@ -573,14 +756,13 @@ void PhysicsSystem::RealizeBody(RigidBody2D& rb) {
     d.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
     rb.body_ = w.CreateBody(&d);
     rb.index_ = static_cast<int32_t>(m.bodies.size());
-    m.bodies.push_back(&rb);
+    Transform& tf = rb.transform();
+    m.bodies.push_back({&rb, rb.body_, &tf, &rb.object(), ChainKey(tf), pos, angle, tf.version(),
+                        rb.object().layer(), 0, tf.parent() == nullptr});
     if (rb.bodyType_ == RigidbodyType2D::Kinematic) {
         rb.kinIndex_ = static_cast<int32_t>(m.kinematic.size());
         m.kinematic.push_back(&rb);
     }
-    rb.poseKey_ = ChainKey(rb.transform());
-    rb.syncedPos_ = pos;
-    rb.syncedAngle_ = angle;
     // Colliders below that now belong to this body.
     for (Collider2D* c : rb.object().GetComponentsInChildren<Collider2D>(true)) {
         if (c->index_ < 0 || !Current(c->generation_)) continue;
@@ -588,6 +770,9 @@ void PhysicsSystem::RealizeBody(RigidBody2D& rb) {
         if (c->host_ == &rb && !c->fixtures_.empty()) continue;
         Rehome(*c, &rb);
     }
+    int32_t off = 0;
+    for (Collider2D* c : rb.colliders_) off += c->onHostObject_ ? 0 : 1;
+    m.bodies[static_cast<size_t>(rb.index_)].offObject = off;
     ApplyMass(rb);
 }
 
@@ -599,20 +784,29 @@ void PhysicsSystem::UnrealizeBody(RigidBody2D& rb) {
         rb.colliders_.clear();
         return;
     }
-    SwapRemove(m.bodies, rb, false);
-    SwapRemove(m.kinematic, rb, true);
+    size_t slot = static_cast<size_t>(rb.index_);
+    if (slot < m.bodies.size() && m.bodies[slot].rb == &rb) {
+        m.bodies[slot] = m.bodies.back();
+        m.bodies[slot].rb->index_ = static_cast<int32_t>(slot);
+        m.bodies.pop_back();
+    }
+    rb.index_ = -1;
+    RemoveKinematic(rb);
+    if (rb.moveQueued_) {
+        m.moves.erase(std::remove(m.moves.begin(), m.moves.end(), &rb), m.moves.end());
+        rb.moveQueued_ = false;
+    }
     std::vector<Collider2D*> hosted;
     hosted.swap(rb.colliders_);
     for (Collider2D* c : hosted) {
         c->host_ = nullptr;
+        c->onHostObject_ = false;
         if (Dying(*c)) {
             m.EndContactsOf(*c);
             DestroyFixtures(*c);
         } else {
             DestroyFixtures(*c);
-            RigidBody2D* h = FindHost(*c);
-            c->host_ = h;
-            if (h) h->colliders_.push_back(c);
+            Attach(*c, FindHost(*c));
             if (c->isActiveAndEnabled()) BuildFixtures(*c);
         }
     }
@@ -639,7 +833,7 @@ void PhysicsSystem::BodyTypeChanged(RigidBody2D& rb) {
         rb.kinIndex_ = static_cast<int32_t>(m.kinematic.size());
         m.kinematic.push_back(&rb);
     } else if (!kin && rb.kinIndex_ >= 0) {
-        SwapRemove(m.kinematic, rb, true);
+        RemoveKinematic(rb);
     }
     ApplyMass(rb);
     if (rb.bodyType_ != RigidbodyType2D::Static) rb.body_->SetAwake(true);
@@ -667,8 +861,7 @@ void PhysicsSystem::RealizeCollider(Collider2D& c) {
     c.generation_ = m.generation;
     c.index_ = static_cast<int32_t>(m.colliders.size());
     m.colliders.push_back(&c);
-    c.host_ = FindHost(c);
-    if (c.host_) c.host_->colliders_.push_back(&c);
+    Attach(c, FindHost(c));
     if (c.isActiveAndEnabled()) BuildFixtures(c);
 }
 
@@ -686,11 +879,9 @@ void PhysicsSystem::UnrealizeCollider(Collider2D& c) {
     // Last moment the collider exists: its exits go out now.
     m.FlushEventsOf(c);
     if (RigidBody2D* h = c.host_) {
-        auto& list = h->colliders_;
-        list.erase(std::remove(list.begin(), list.end(), &c), list.end());
+        Detach(c);
         ApplyMass(*h);
     }
-    c.host_ = nullptr;
     size_t i = static_cast<size_t>(c.index_);
     if (i < m.colliders.size() && m.colliders[i] == &c) {
         m.colliders[i] = m.colliders.back();
@@ -705,7 +896,7 @@ void PhysicsSystem::ColliderLiveChanged(Collider2D& c) {
     bool built = !c.fixtures_.empty() || c.ownBody_;
     if (c.isActiveAndEnabled()) {
         if (!built) BuildFixtures(c);
-    } else if (built || c.pairCount_ > 0) {
+    } else {
         impl_->EndContactsOf(c);
         DestroyFixtures(c);
     }
@@ -720,15 +911,50 @@ void PhysicsSystem::ColliderShapeChanged(Collider2D& c, bool endContacts) {
     BuildFixtures(c);
 }
 
+void PhysicsSystem::ColliderMaterialChanged(Collider2D& c) {
+    if (c.fixtures_.empty() || !Current(c.generation_)) return;
+    for (b2Fixture* f : c.fixtures_) {
+        f->SetFriction(c.friction_);
+        f->SetRestitution(c.bounciness_);
+    }
+    for (b2ContactEdge* e = c.fixtures_.front()->GetBody()->GetContactList(); e; e = e->next) {
+        b2Contact* k = e->contact;
+        if (ColliderOf(k->GetFixtureA()) == &c || ColliderOf(k->GetFixtureB()) == &c) {
+            k->ResetFriction();
+            k->ResetRestitution();
+        }
+    }
+}
+
+void PhysicsSystem::Attach(Collider2D& c, RigidBody2D* host) {
+    c.host_ = host;
+    c.onHostObject_ = false;
+    if (!host) return;
+    host->colliders_.push_back(&c);
+    c.onHostObject_ = &host->object() == &c.object();
+    if (!c.onHostObject_ && host->index_ >= 0 && Current(host->generation_))
+        ++impl_->bodies[static_cast<size_t>(host->index_)].offObject;
+}
+
+void PhysicsSystem::Detach(Collider2D& c) {
+    if (RigidBody2D* h = c.host_) {
+        auto& list = h->colliders_;
+        list.erase(std::remove(list.begin(), list.end(), &c), list.end());
+        if (!c.onHostObject_ && h->index_ >= 0 && Current(h->generation_))
+            --impl_->bodies[static_cast<size_t>(h->index_)].offObject;
+    }
+    c.host_ = nullptr;
+    c.onHostObject_ = false;
+}
+
 void PhysicsSystem::Rehome(Collider2D& c, RigidBody2D* host) {
     DestroyFixtures(c);
-    if (c.host_ && c.host_ != host) {
-        auto& list = c.host_->colliders_;
-        list.erase(std::remove(list.begin(), list.end(), &c), list.end());
-        ApplyMass(*c.host_);
+    if (c.host_ != host) {
+        RigidBody2D* old = c.host_;
+        Detach(c);
+        if (old) ApplyMass(*old);
+        Attach(c, host);
     }
-    if (host && c.host_ != host) host->colliders_.push_back(&c);
-    c.host_ = host;
     if (c.isActiveAndEnabled()) BuildFixtures(c);
 }
 
@@ -782,6 +1008,7 @@ void PhysicsSystem::BuildFixtures(Collider2D& c) {
     fd.friction = c.friction_;
     fd.restitution = c.bounciness_;
     fd.isSensor = c.isTrigger_;
+    fd.filter.categoryBits = static_cast<uint16>(c.object().layer());
     fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     for (auto& circle : sb.circles()) {
         b2CircleShape s;
@@ -804,6 +1031,8 @@ void PhysicsSystem::BuildFixtures(Collider2D& c) {
     c.builtScale_ = scale;
     c.layer_ = c.object().layer();
     c.poseKey_ = ChainKey(c.transform());
+    c.syncedVersion_ = c.transform().version();
+    c.root_ = !c.host_ && !c.transform().parent();
     if (c.host_) ApplyMass(*c.host_);
 }
 
@@ -826,6 +1055,17 @@ void PhysicsSystem::DestroyFixtures(Collider2D& c) {
     if (c.host_) ApplyMass(*c.host_);
 }
 
+// The filter sees the layer in the fixture's category field (our contact filter reads it as a
+// layer number, not as Box2D's category bits); setting it refilters the contacts.
+void PhysicsSystem::SetLayer(Collider2D& c, int layer) {
+    c.layer_ = layer;
+    for (b2Fixture* f : c.fixtures_) {
+        b2Filter fl = f->GetFilterData();
+        fl.categoryBits = static_cast<uint16>(layer);
+        f->SetFilterData(fl);
+    }
+}
+
 void PhysicsSystem::RefilterAll() {
     for (Collider2D* c : impl_->colliders)
         for (b2Fixture* f : c->fixtures_) f->Refilter();
@@ -836,8 +1076,23 @@ bool PhysicsSystem::IsTouching(const Collider2D& a, const Collider2D& b) const {
     return r && (!r->contacts.empty() || r->manual);
 }
 
+void PhysicsSystem::ContactPoints(const Collider2D& self, const Collider2D& other, std::vector<ContactPoint2D>& out) {
+    out.clear();
+    const PairRecord* r = impl_->Find(&self, &other);
+    if (!r) return;
+    r->contacts.each([&](b2Contact* c) {
+        b2WorldManifold wm;
+        c->GetWorldManifold(&wm);
+        const b2Manifold* m = c->GetManifold();
+        // Box2D's normal points from fixture A to fixture B; ours points towards `self`.
+        bool selfIsA = ColliderOf(c->GetFixtureA()) == &self;
+        Vec2 n = selfIsA ? -V(wm.normal) : V(wm.normal);
+        for (int32 i = 0; i < m->pointCount; ++i)
+            out.push_back({V(wm.points[i]), n, wm.separations[i], m->points[i].normalImpulse});
+    });
+}
+
 bool PhysicsSystem::IsTouchingLayers(const Collider2D& c, int mask) const {
-    if (c.pairCount_ == 0) return false;
     for (const PairRecord& r : impl_->records) {
         if (r.a != &c && r.b != &c) continue;
         if (r.contacts.empty() && !r.manual) continue;
@@ -849,17 +1104,48 @@ bool PhysicsSystem::IsTouchingLayers(const Collider2D& c, int mask) const {
 
 // ---- the frame hooks ----------------------------------------------------------------
 
+bool PhysicsSystem::RebuildIfMoved(Collider2D& c) {
+    Vec2 pos, scale;
+    float angle;
+    ColliderFrame(c, pos, angle, scale);
+    if (std::abs(pos.x - c.builtPos_.x) <= kPosEps && std::abs(pos.y - c.builtPos_.y) <= kPosEps &&
+        std::abs(WrapAngle(angle - c.builtAngle_)) <= kAngleEps && std::abs(scale.x - c.builtScale_.x) <= kPosEps &&
+        std::abs(scale.y - c.builtScale_.y) <= kPosEps)
+        return false;
+    DestroyFixtures(c);
+    BuildFixtures(c);
+    return true;
+}
+
 void PhysicsSystem::PrePhysics() {
     Impl& m = *impl_;
     if (!m.world || m.shutDown) return;
-    // Transforms written by code move their bodies.
-    for (RigidBody2D* rb : m.bodies) {
-        b2Body* b = rb->body_;
-        if (!b) continue;
-        const Transform& t = rb->transform();
+    // Bodies: transforms written by code move them; their own object's colliders follow the
+    // layer and the scale.
+    const size_t n = m.bodies.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kPrefetch < n) {
+            __builtin_prefetch(&m.bodies[i + kPrefetch].tf->localScale());  // near the version
+            __builtin_prefetch(&m.bodies[i + kPrefetch].obj->tag() + 1);     // the layer follows the tag
+        }
+        auto& slot = m.bodies[i];
+        b2Body* b = slot.body;
+        int layer = slot.obj->layer();
+        if (layer != slot.layer) {
+            slot.layer = layer;
+            for (Collider2D* c : slot.rb->colliders_)
+                if (c->onHostObject_) {
+                    SetLayer(*c, layer);
+                }
+        }
+        const Transform& t = *slot.tf;
+        // A root transform's pose changes only with its own version (reparenting counts).
+        if (slot.root && t.version() == slot.syncedVersion) continue;
+        slot.syncedVersion = t.version();
+        slot.root = t.parent() == nullptr;
         uint64_t k = ChainKey(t);
-        if (k == rb->poseKey_) continue;
-        rb->poseKey_ = k;
+        if (k == slot.poseKey) continue;
+        slot.poseKey = k;
         Vec2 pos;
         float angle;
         WorldPose(t, pos, angle);
@@ -867,23 +1153,32 @@ void PhysicsSystem::PrePhysics() {
         float ba = b->GetAngle();
         bool moved = std::abs(pos.x - bp.x) > kPosEps || std::abs(pos.y - bp.y) > kPosEps;
         bool turned = std::abs(WrapAngle(angle - ba)) > kAngleEps;
-        if (!moved && !turned) continue;
-        b->SetTransform(moved ? B(pos) : bp, turned ? angle : ba);
-        if (b->GetType() != b2_staticBody) b->SetAwake(true);
-        rb->syncedPos_ = V(b->GetPosition());
-        rb->syncedAngle_ = b->GetAngle();
+        if (moved || turned) {
+            b->SetTransform(moved ? B(pos) : bp, turned ? angle : ba);
+            if (b->GetType() != b2_staticBody) b->SetAwake(true);
+            slot.syncedPos = V(b->GetPosition());
+            slot.syncedAngle = b->GetAngle();
+        }
+        for (Collider2D* c : slot.rb->colliders_)
+            if (c->onHostObject_ && !c->fixtures_.empty()) {
+                c->poseKey_ = k;
+                RebuildIfMoved(*c);
+            }
     }
-    // Colliders: layer, parent, pose relative to the body and scale.
+    // Other colliders: layer, parent, pose relative to the body and scale.
     for (size_t i = 0; i < m.colliders.size(); ++i) {
         Collider2D* c = m.colliders[i];
+        if (c->onHostObject_) continue;
         bool built = !c->fixtures_.empty() || c->ownBody_;
         if (!built) continue;
         int layer = c->object().layer();
         if (layer != c->layer_) {
-            c->layer_ = layer;
-            for (b2Fixture* f : c->fixtures_) f->Refilter();
+            SetLayer(*c, layer);
         }
         const Transform& t = c->transform();
+        if (c->root_ && t.version() == c->syncedVersion_) continue;
+        c->syncedVersion_ = t.version();
+        c->root_ = !c->host_ && !t.parent();
         uint64_t k = ChainKey(t);
         if (k == c->poseKey_) continue;
         c->poseKey_ = k;
@@ -902,15 +1197,7 @@ void PhysicsSystem::PrePhysics() {
                 std::abs(WrapAngle(angle - ba)) > kAngleEps)
                 c->ownBody_->SetTransform(B(pos), angle);
         }
-        Vec2 pos, scale;
-        float angle;
-        ColliderFrame(*c, pos, angle, scale);
-        if (std::abs(pos.x - c->builtPos_.x) > kPosEps || std::abs(pos.y - c->builtPos_.y) > kPosEps ||
-            std::abs(WrapAngle(angle - c->builtAngle_)) > kAngleEps ||
-            std::abs(scale.x - c->builtScale_.x) > kPosEps || std::abs(scale.y - c->builtScale_.y) > kPosEps) {
-            DestroyFixtures(*c);
-            BuildFixtures(*c);
-        }
+        RebuildIfMoved(*c);
     }
     // Pairs for proxies that were moved, refiltered or re-enabled since the last step, so that
     // their contacts begin in this step.
@@ -920,14 +1207,10 @@ void PhysicsSystem::PrePhysics() {
 void PhysicsSystem::StepPhysics(float h) {
     Impl& m = *impl_;
     if (!m.world || m.shutDown || h <= 0) return;
-    m.lastStep = h;
     // Swept moves: a velocity that reaches the target in this step.
-    bool anyMove = false;
-    for (RigidBody2D* rb : m.bodies) {
-        if (!rb->hasMove_ && !rb->hasMoveRotation_) continue;
+    for (RigidBody2D* rb : m.moves) {
         b2Body* b = rb->body_;
         if (!b) continue;
-        anyMove = true;
         rb->savedVelocity_ = V(b->GetLinearVelocity());
         rb->savedAngular_ = b->GetAngularVelocity();
         if (rb->hasMove_) b->SetLinearVelocity(B((rb->movePos_ - V(b->GetPosition())) / h));
@@ -935,20 +1218,17 @@ void PhysicsSystem::StepPhysics(float h) {
     }
     m.world->Step(h, kVelocityIterations, kPositionIterations);
     ++m.stepStamp;
-    if (anyMove) {
-        for (RigidBody2D* rb : m.bodies) {
-            if (!rb->hasMove_ && !rb->hasMoveRotation_) continue;
-            b2Body* b = rb->body_;
-            if (b) {
-                if (b->GetType() == b2_kinematicBody)
-                    b->SetTransform(rb->hasMove_ ? B(rb->movePos_) : b->GetPosition(),
-                                    rb->hasMoveRotation_ ? rb->moveAngle_ : b->GetAngle());
-                if (rb->hasMove_) b->SetLinearVelocity(B(rb->savedVelocity_));
-                if (rb->hasMoveRotation_) b->SetAngularVelocity(rb->savedAngular_);
-            }
-            rb->hasMove_ = rb->hasMoveRotation_ = false;
+    for (RigidBody2D* rb : m.moves) {
+        if (b2Body* b = rb->body_) {
+            if (b->GetType() == b2_kinematicBody)
+                b->SetTransform(rb->hasMove_ ? B(rb->movePos_) : b->GetPosition(),
+                                rb->hasMoveRotation_ ? rb->moveAngle_ : b->GetAngle());
+            if (rb->hasMove_) b->SetLinearVelocity(B(rb->savedVelocity_));
+            if (rb->hasMoveRotation_) b->SetAngularVelocity(rb->savedAngular_);
         }
+        rb->hasMove_ = rb->hasMoveRotation_ = rb->moveQueued_ = false;
     }
+    m.moves.clear();
     m.DetectManualTriggers();
 }
 
@@ -957,36 +1237,52 @@ void PhysicsSystem::PostPhysics() {
     if (!m.world || m.shutDown) return;
     // Bodies write their pose to their transforms.
     m.moved.clear();
-    for (RigidBody2D* rb : m.bodies) {
-        b2Body* b = rb->body_;
-        if (!b || b->GetType() == b2_staticBody || !b->IsEnabled()) continue;
+    const size_t n = m.bodies.size();
+    for (size_t i = 0; i < n; ++i) {
+        // The bodies and transforms lie all over the heap: ask for them a few slots ahead.
+        if (i + kPrefetch < n) {
+            __builtin_prefetch(&m.bodies[i + kPrefetch].body->GetPosition());
+            __builtin_prefetch(&m.bodies[i + kPrefetch].tf->localPosition(), 1);
+        }
+        auto& slot = m.bodies[i];
+        b2Body* b = slot.body;
+        if (b->GetType() == b2_staticBody || !b->IsEnabled()) continue;
         Vec2 p = V(b->GetPosition());
         float a = b->GetAngle();
-        bool moved = p != rb->syncedPos_;
-        bool turned = a != rb->syncedAngle_;
+        bool moved = p != slot.syncedPos;
+        bool turned = a != slot.syncedAngle;
         if (!moved && !turned) continue;
-        Transform& t = rb->transform();
-        if (!t.parent()) {
+        slot.syncedPos = p;
+        slot.syncedAngle = a;
+        Transform& t = *slot.tf;
+        if (slot.root) {
             if (moved) t.setLocalPosition({p.x, p.y, t.localPosition().z});
             if (turned) t.setLocalRotation(QuatFromZ(a * 180.0f / kPi));
+            slot.syncedVersion = t.version();
+            slot.poseKey = RootKey(t);
+            if (slot.offObject > 0) m.moved.push_back(i);
         } else {
             if (moved) t.setPosition({p.x, p.y, t.position().z});
             if (turned) t.setRotation(QuatFromZ(a * 180.0f / kPi));
+            m.moved.push_back(i);
         }
-        rb->syncedPos_ = p;
-        rb->syncedAngle_ = a;
-        m.moved.push_back(rb);
     }
-    for (RigidBody2D* rb : m.moved) {
-        rb->poseKey_ = ChainKey(rb->transform());
-        for (Collider2D* c : rb->colliders_)
-            c->poseKey_ = &c->object() == &rb->object() ? rb->poseKey_ : ChainKey(c->transform());
+    // Keys after every write: a body's transform may sit below another's.
+    for (size_t i : m.moved) {
+        auto& slot = m.bodies[i];
+        slot.syncedVersion = slot.tf->version();
+        slot.poseKey = ChainKey(*slot.tf);
+        for (Collider2D* c : slot.rb->colliders_)
+            if (!c->onHostObject_) {
+                c->poseKey_ = ChainKey(c->transform());
+                c->syncedVersion_ = c->transform().version();
+            }
     }
     // Contacts.
-    std::vector<Event> events = std::move(m.pending);
-    m.pending.clear();
-    m.BuildEvents(events);
-    if (!events.empty() || !m.pending.empty()) m.Dispatch(std::move(events));
+    m.scratch.clear();
+    m.scratch.swap(m.pending);
+    m.BuildEvents(m.scratch);
+    if (!m.scratch.empty()) m.Dispatch(m.scratch);
 }
 
 }  // namespace eng

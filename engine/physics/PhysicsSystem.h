@@ -22,6 +22,7 @@ namespace eng {
 
 class Collider2D;
 class RigidBody2D;
+struct ContactPoint2D;
 
 class PhysicsSystem final : public EngineSystem {
 public:
@@ -45,14 +46,18 @@ public:
     void UpdateBodyEnabled(RigidBody2D& rb);  // live or simulated changed
     void BodyTypeChanged(RigidBody2D& rb);
     void ApplyMass(RigidBody2D& rb);
+    void QueueMove(RigidBody2D& rb);  // MovePosition/MoveRotation for the next step
     void RealizeCollider(Collider2D& c);
     void UnrealizeCollider(Collider2D& c);
     void ColliderLiveChanged(Collider2D& c);
     // Shape parameters changed; `endContacts` when the change ends contacts (trigger flag).
     void ColliderShapeChanged(Collider2D& c, bool endContacts);
+    void ColliderMaterialChanged(Collider2D& c);  // friction, bounciness
     void RefilterAll();
 
     bool IsTouching(const Collider2D& a, const Collider2D& b) const;
+    // Points of the touching contacts between `self` and `other`, normals towards `self`.
+    void ContactPoints(const Collider2D& self, const Collider2D& other, std::vector<ContactPoint2D>& out);
     bool IsTouchingLayers(const Collider2D& c, int mask) const;
     // A fixture's collider (nullptr for foreign fixtures).
     static Collider2D* ColliderOf(const b2Fixture* f);
@@ -66,8 +71,12 @@ public:
 private:
     PhysicsSystem();
     static RigidBody2D* FindHost(const Collider2D& c);
-    static void SwapRemove(std::vector<RigidBody2D*>& list, RigidBody2D& rb, bool kinematicList);
+    void RemoveKinematic(RigidBody2D& rb);
+    static void SetLayer(Collider2D& c, int layer);
     void Rehome(Collider2D& c, RigidBody2D* host);
+    void Attach(Collider2D& c, RigidBody2D* host);
+    void Detach(Collider2D& c);
+    bool RebuildIfMoved(Collider2D& c);
     void BuildFixtures(Collider2D& c);
     void DestroyFixtures(Collider2D& c);
     void ColliderFrame(const Collider2D& c, Vec2& pos, float& angle, Vec2& scale) const;

@@ -105,12 +105,14 @@ void RigidBody2D::MovePosition(const Vec2& p) {
     if (bodyType_ == RigidbodyType2D::Static) return;
     hasMove_ = true;
     movePos_ = p;
+    PhysicsSystem::Get().QueueMove(*this);
 }
 
 void RigidBody2D::MoveRotation(float degrees) {
     if (bodyType_ == RigidbodyType2D::Static) return;
     hasMoveRotation_ = true;
     moveAngle_ = degrees * kDegToRad;
+    PhysicsSystem::Get().QueueMove(*this);
 }
 
 void RigidBody2D::setMass(float mass) {

@@ -89,16 +89,13 @@ private:
     Vec2 pendingVelocity_{0, 0};
     float pendingAngularVelocity_ = 0;
 
-    // Physics-side state (PhysicsSystem).
+    // Physics-side state (PhysicsSystem; the per-step sync state lives in its body slots).
     b2Body* body_ = nullptr;
     uint32_t generation_ = 0;
-    int32_t index_ = -1;       // in the system's body list
+    int32_t index_ = -1;       // slot in the system's body list
     int32_t kinIndex_ = -1;    // in the system's kinematic list
     bool removed_ = false;     // being or been unrealized: hosts no collider
-    uint64_t poseKey_ = 0;     // transform chain key at the last sync
-    Vec2 syncedPos_{0, 0};     // pose last written to or read from the transform
-    float syncedAngle_ = 0;    // radians
-    bool hasMove_ = false, hasMoveRotation_ = false;
+    bool hasMove_ = false, hasMoveRotation_ = false, moveQueued_ = false;
     Vec2 movePos_{0, 0};
     float moveAngle_ = 0;
     Vec2 savedVelocity_{0, 0};

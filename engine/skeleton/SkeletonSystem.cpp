@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/skeleton/SkeletonDrawable.h"
 
 namespace eng {
 
@@ -21,9 +22,11 @@ void SkeletonSystem::Add(SkeletonAnimation& c) {
     if (i >= 0 && i < static_cast<int>(live_.size()) && live_[i] == &c) return;
     c.liveIndex_ = static_cast<int>(live_.size());
     live_.push_back(&c);
+    SkeletonDrawable::Attach(c);
 }
 
 void SkeletonSystem::Remove(SkeletonAnimation& c) {
+    SkeletonDrawable::Detach(c);
     int i = c.liveIndex_;
     c.liveIndex_ = -1;
     if (i < 0 || i >= static_cast<int>(live_.size()) || live_[i] != &c) return;
@@ -65,6 +68,7 @@ void SkeletonSystem::Animate(float scaledDt, float realDt) {
 
 void SkeletonSystem::Reset() {
     // Components left over keep stale indices; Add and Remove check them.
+    SkeletonDrawable::DetachAll();
     live_.clear();
     holes_ = 0;
     iterating_ = false;

@@ -166,8 +166,13 @@ TEST_F(PhysicsTest, ADyingColliderGetsNoFurtherContactsAndOthersGetTheirExits) {
     }
     Steps(1);
     EXPECT_EQ(hits, 1);
-    EXPECT_EQ(Count("TargetA TriggerExit Bullet") + Count("TargetB TriggerExit Bullet"), 2u);
-    EXPECT_EQ(Count("Bullet TriggerExit TargetA") + Count("Bullet TriggerExit TargetB"), 0u);
+    // The target hit first saw the bullet come and go; the other never met it.
+    bool aFirst = Count("TargetA TriggerEnter Bullet") == 1;
+    std::string first = aFirst ? "TargetA" : "TargetB", second = aFirst ? "TargetB" : "TargetA";
+    EXPECT_EQ(Count(first + " TriggerEnter Bullet"), 1u);
+    EXPECT_EQ(Count(first + " TriggerExit Bullet"), 1u);
+    EXPECT_EQ(Count(second + " TriggerEnter Bullet") + Count(second + " TriggerExit Bullet"), 0u);
+    EXPECT_EQ(Count("Bullet TriggerExit " + first) + Count("Bullet TriggerEnter " + second), 0u);
     EXPECT_EQ(PhysicsSystem::Get().contactRecordCount(), 0u);
 }
 
@@ -277,4 +282,34 @@ TEST_F(PhysicsTest, RebuildingAColliderInsideAnOverlapKeepsItsContacts) {
     Steps(1);
     EXPECT_THAT(ContactLog(), IsEmpty());
     EXPECT_EQ(PhysicsSystem::Get().contactRecordCount(), 2u);
+}
+
+TEST_F(PhysicsTest, ASceneLoadInsideAHandlerEndsTheOldSceneContactsCleanly) {
+    // A kept trigger meets three scene bodies in one step; its first enter loads another scene,
+    // which removes the three at once while their enters are still being delivered.
+    SceneObject& keeper = Object("Keeper", {0, 0});
+    Body(keeper, RigidbodyType2D::Kinematic);
+    Circle(keeper, 2, true);
+    ContactProbe& kp = Probe(keeper);
+    Scenes::KeepAcrossLoads(keeper);
+    bool loaded = false;
+    kp.onContact = [&](const std::string& kind, Collider2D&) {
+        if (kind == "TriggerEnter" && !loaded) {
+            loaded = true;
+            Scenes::LoadNow("Empty");
+        }
+    };
+    for (const char* n : {"A", "B", "C"}) {
+        SceneObject& o = Object(n, {0, 0});
+        Body(o);
+        Circle(o, 0.3f);
+    }
+    Steps(1);
+    ASSERT_TRUE(loaded);
+    // Every enter the keeper heard has its exit, and no exit came without an enter.
+    for (const char* n : {"A", "B", "C"})
+        EXPECT_EQ(Count(std::string("Keeper TriggerEnter ") + n), Count(std::string("Keeper TriggerExit ") + n)) << n;
+    EXPECT_EQ(PhysicsSystem::Get().contactRecordCount(), 0u);
+    Steps(2);
+    EXPECT_EQ(ContactLog().size(), 2u);
 }

@@ -1,0 +1,226 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/core/Runner.h"
+#include "engine/core/World.h"
+#include "engine/input/InputDevices.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Drawable.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderContext.h"
+#include "engine/render/Renderer2D.h"
+#include "engine/render/Window.h"
+
+namespace eng {
+namespace {
+
+// A list that tolerates removal (and addition) while it is being walked.
+template <class T> class LiveList {
+public:
+    void Add(T* p) {
+        if (std::find(items_.begin(), items_.end(), p) == items_.end()) items_.push_back(p);
+    }
+    void Remove(T* p) {
+        auto it = std::find(items_.begin(), items_.end(), p);
+        if (it == items_.end()) return;
+        if (walking_ > 0) {
+            *it = nullptr;
+            holes_ = true;
+        } else {
+            items_.erase(it);
+        }
+    }
+    template <class F> void ForEach(F&& fn) {
+        ++walking_;
+        size_t n = items_.size();
+        for (size_t i = 0; i < n && i < items_.size(); ++i)
+            if (items_[i]) fn(items_[i]);
+        if (--walking_ == 0 && holes_) {
+            items_.erase(std::remove(items_.begin(), items_.end(), nullptr), items_.end());
+            holes_ = false;
+        }
+    }
+    const std::vector<T*>& items() {
+        if (walking_ == 0 && holes_) {
+            items_.erase(std::remove(items_.begin(), items_.end(), nullptr), items_.end());
+            holes_ = false;
+        }
+        return items_;
+    }
+    size_t count() const { return items_.size() - std::count(items_.begin(), items_.end(), nullptr); }
+    void Clear() {
+        if (walking_ > 0) {
+            std::fill(items_.begin(), items_.end(), nullptr);
+            holes_ = true;
+        } else {
+            items_.clear();
+        }
+    }
+
+private:
+    std::vector<T*> items_;
+    int walking_ = 0;
+    bool holes_ = false;
+};
+
+struct Sorted {
+    int layer, order;
+    float depth;
+    size_t seq;
+    Drawable* d;
+};
+
+}  // namespace
+
+struct RenderSystem::Impl {
+    LiveList<Drawable> drawables;
+    LiveList<Camera> cameras;
+    LiveList<Animator> animators;
+    LiveList<ParticleSystem> particles;
+    struct Overlay {
+        int order;
+        OverlayHook fn;
+    };
+    std::map<int, Overlay> overlays;
+    std::map<int, CameraHook> cameraHooks;
+    int nextHook = 1;
+    std::vector<Sorted> scratch;
+};
+
+RenderSystem& RenderSystem::Get() {
+    static RenderSystem* instance = new RenderSystem();  // outlives every component
+    return *instance;
+}
+
+RenderSystem::RenderSystem() : impl_(new Impl) {}
+
+namespace {
+// The program's display: the window or the offscreen surface, their screenshots, and the
+// platform's events for the input devices.
+bool InstallDisplay() {
+    World::AddSystem(&RenderSystem::Get());
+    auto& h = Runner::hooks();
+    h.openDisplay = [](bool headless) {
+        if (headless) return Window::OpenHeadless();
+        InputDevices::InitSdl();
+        return Window::Open();
+    };
+    h.closeDisplay = [] { Window::Close(); };
+    h.screenshot = [](const std::string& file) { return Window::Screenshot(file); };
+    Window::AddEventHook([](const SDL_Event& e) { InputDevices::Get().HandleSdlEvent(&e); });
+    return true;
+}
+[[maybe_unused]] const bool kDisplayInstalled = InstallDisplay();
+}  // namespace
+
+void RenderSystem::PlatformEvents() { Window::PumpEvents(); }
+
+void RenderSystem::Animate(float scaledDt, float realDt) {
+    impl_->animators.ForEach([&](Animator* a) { a->Advance(a->updateMode == AnimatorUpdateMode::UnscaledTime ? realDt : scaledDt); });
+    impl_->particles.ForEach([&](ParticleSystem* p) { p->Advance(p->useUnscaledTime ? realDt : scaledDt); });
+}
+
+void RenderSystem::Render() {
+    bool pending = Window::screenshotPending();
+    if (!Window::isOpen()) {
+        if (!pending || !Window::OpenHeadless()) {
+            Window::FinishFrame();  // nothing to draw on: the requests fail with a log line
+            return;
+        }
+    }
+    if (Window::headless() && !pending && !Window::renderEveryFrame()) return;
+    RenderFrame();
+    Window::FinishFrame();
+    Window::Present();
+}
+
+void RenderSystem::RenderFrame() {
+    Renderer2D& r = Renderer2D::Get();
+    if (!r.ready()) return;
+    r.BeginFrame();
+    r.SetTarget(nullptr);
+    r.Clear(Color::Black());
+    for (Camera* c : Camera::allCameras()) RenderCamera(*c);
+    r.SetTarget(nullptr);
+    std::vector<std::pair<std::pair<int, int>, OverlayHook>> hooks;
+    for (auto& [id, o] : impl_->overlays) hooks.push_back({{o.order, id}, o.fn});
+    std::stable_sort(hooks.begin(), hooks.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (auto& [key, fn] : hooks) World::Guard(nullptr, "overlay drawing", [&] { fn(r); });
+}
+
+void RenderSystem::RenderCamera(Camera& cam) {
+    Renderer2D& r = Renderer2D::Get();
+    if (!r.ready()) return;
+    RenderTarget* previous = r.target();
+    RenderTarget* target = cam.targetTexture.get();
+    if (target != previous) r.SetTarget(target);
+    Rect vp = cam.pixelRect();
+    if (!vp.empty()) {
+        r.PushClip(vp);
+        if (cam.clearFlags == CameraClear::SolidColor) r.Clear(cam.backgroundColor);
+        RenderContext ctx(r, cam);
+        auto& list = impl_->scratch;
+        list.clear();
+        const uint32_t mask = static_cast<uint32_t>(cam.cullingMask);
+        size_t seq = 0;
+        impl_->drawables.ForEach([&](Drawable* d) {
+            int layer = d->CullLayer();
+            if (layer >= 0 && layer < 32 && !((mask >> layer) & 1u)) return;
+            list.push_back(Sorted{d->SortLayer(), d->SortOrder(), d->SortDepth(), seq++, d});
+        });
+        std::sort(list.begin(), list.end(), [](const Sorted& a, const Sorted& b) {
+            if (a.layer != b.layer) return a.layer < b.layer;
+            if (a.order != b.order) return a.order < b.order;
+            if (a.depth != b.depth) return a.depth > b.depth;
+            return a.seq < b.seq;
+        });
+        for (auto& s : list) s.d->Draw(ctx);
+        auto hooks = impl_->cameraHooks;
+        for (auto& [id, fn] : hooks) World::Guard(nullptr, "camera drawing", [&] { fn(ctx); });
+        r.PopClip();
+    }
+    if (target != previous) r.SetTarget(previous);
+}
+
+void RenderSystem::AddDrawable(Drawable* d) { impl_->drawables.Add(d); }
+void RenderSystem::RemoveDrawable(Drawable* d) { impl_->drawables.Remove(d); }
+void RenderSystem::AddCamera(Camera* c) { impl_->cameras.Add(c); }
+void RenderSystem::RemoveCamera(Camera* c) { impl_->cameras.Remove(c); }
+void RenderSystem::AddAnimator(Animator* a) { impl_->animators.Add(a); }
+void RenderSystem::RemoveAnimator(Animator* a) { impl_->animators.Remove(a); }
+void RenderSystem::AddParticleSystem(ParticleSystem* p) { impl_->particles.Add(p); }
+void RenderSystem::RemoveParticleSystem(ParticleSystem* p) { impl_->particles.Remove(p); }
+const std::vector<Camera*>& RenderSystem::cameras() const { return impl_->cameras.items(); }
+size_t RenderSystem::drawableCount() const { return impl_->drawables.count(); }
+
+int RenderSystem::AddOverlay(int order, OverlayHook hook) {
+    int id = impl_->nextHook++;
+    impl_->overlays[id] = Impl::Overlay{order, std::move(hook)};
+    return id;
+}
+
+int RenderSystem::AddCameraHook(CameraHook hook) {
+    int id = impl_->nextHook++;
+    impl_->cameraHooks[id] = std::move(hook);
+    return id;
+}
+
+void RenderSystem::RemoveHook(int id) {
+    impl_->overlays.erase(id);
+    impl_->cameraHooks.erase(id);
+}
+
+void RenderSystem::Reset() {
+    // Live components leave with their objects; hooks belong to modules and stay.
+    impl_->drawables.Clear();
+    impl_->cameras.Clear();
+    impl_->animators.Clear();
+    impl_->particles.Clear();
+}
+
+void RenderSystem::Shutdown() { Window::Close(); }
+
+}  // namespace eng

@@ -1,0 +1,160 @@
+#include "engine/render/ShapeImage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+namespace {
+
+Vec2 Rotate(Vec2 p, float degrees) {
+    float a = glm::radians(degrees), c = std::cos(a), s = std::sin(a);
+    return {p.x * c - p.y * s, p.x * s + p.y * c};
+}
+
+float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
+    Vec2 pa = p - a, ba = b - a;
+    float len2 = glm::dot(ba, ba);
+    float h = len2 > 0 ? std::clamp(glm::dot(pa, ba) / len2, 0.0f, 1.0f) : 0.0f;
+    return glm::length(pa - ba * h);
+}
+
+float EllipseDistance(Vec2 p, Vec2 r) {
+    r = glm::max(r, Vec2(1e-3f));
+    if (std::abs(r.x - r.y) < 1e-4f) return glm::length(p) - r.x;
+    // First-order estimate: good to a fraction of a pixel near the edge, where it matters.
+    float k0 = glm::length(p / r);
+    float k1 = glm::length(p / (r * r));
+    if (k1 < 1e-6f) return -std::min(r.x, r.y);
+    return k0 * (k0 - 1.0f) / k1;
+}
+
+struct Rgba {
+    float r, g, b, a;
+};
+
+void Over(Rgba& dst, const Color& src, float coverage) {
+    float sa = src.a * coverage;
+    if (sa <= 0) return;
+    float oa = sa + dst.a * (1 - sa);
+    if (oa <= 0) return;
+    dst.r = (src.r * sa + dst.r * dst.a * (1 - sa)) / oa;
+    dst.g = (src.g * sa + dst.g * dst.a * (1 - sa)) / oa;
+    dst.b = (src.b * sa + dst.b * dst.a * (1 - sa)) / oa;
+    dst.a = oa;
+}
+
+float Coverage(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
+
+}  // namespace
+
+void ShapeImage::Shape::Bind(Fields& f) {
+    f("kind", kind)("center", center)("size", size)("radius", radius)("cornerRadius", cornerRadius);
+    f("rotation", rotation)("points", points)("from", from)("to", to)("width", width);
+    f("color", color)("gradient", gradient)("color2", color2)("outline", outline)("outlineWidth", outlineWidth);
+    if (f.reading()) {
+        static const char* kinds[] = {"rect", "ellipse", "ring", "polygon", "line"};
+        if (std::find_if(std::begin(kinds), std::end(kinds), [&](const char* k) { return kind == k; }) ==
+            std::end(kinds))
+            f.Error("unknown shape kind \"" + kind + "\"", "kind");
+        if (kind == "polygon" && points.size() < 3) f.Error("a polygon needs at least 3 points", "points");
+        if (!gradient.empty() && gradient != "vertical" && gradient != "horizontal")
+            f.Error("gradient is \"vertical\" or \"horizontal\"", "gradient");
+    }
+}
+
+float ShapeImage::Shape::Distance(Vec2 p) const {
+    if (kind == "rect") {
+        Vec2 q = Rotate(p - center, -rotation);
+        Vec2 b = size * 0.5f;
+        float r = std::clamp(cornerRadius, 0.0f, std::min(b.x, b.y));
+        Vec2 d = glm::abs(q) - b + Vec2(r);
+        return glm::length(glm::max(d, Vec2(0))) + std::min(std::max(d.x, d.y), 0.0f) - r;
+    }
+    if (kind == "ellipse") return EllipseDistance(Rotate(p - center, -rotation), radius);
+    if (kind == "ring") return std::abs(EllipseDistance(Rotate(p - center, -rotation), radius)) - width * 0.5f;
+    if (kind == "line") return SegmentDistance(p, from, to) - width * 0.5f;
+    if (kind == "polygon" && points.size() >= 3) {
+        float d = 1e30f;
+        bool inside = false;
+        for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+            Vec2 a = points[j], b = points[i];
+            d = std::min(d, SegmentDistance(p, a, b));
+            if (((b.y > p.y) != (a.y > p.y)) && (p.x < (a.x - b.x) * (p.y - b.y) / (a.y - b.y) + b.x)) inside = !inside;
+        }
+        return inside ? -d : d;
+    }
+    return 1e30f;
+}
+
+void ShapeImage::Shape::Bounds(Vec2& lo, Vec2& hi) const {
+    float pad = outlineWidth + 2;
+    if (kind == "rect" || kind == "ellipse" || kind == "ring") {
+        Vec2 ext = kind == "rect" ? size * 0.5f : radius + Vec2(kind == "ring" ? width * 0.5f : 0);
+        float e = rotation != 0 ? glm::length(ext) : 0;
+        Vec2 half = rotation != 0 ? Vec2(e) : ext;
+        lo = center - half - Vec2(pad);
+        hi = center + half + Vec2(pad);
+    } else if (kind == "line") {
+        lo = glm::min(from, to) - Vec2(width * 0.5f + pad);
+        hi = glm::max(from, to) + Vec2(width * 0.5f + pad);
+    } else {
+        lo = Vec2(1e30f);
+        hi = Vec2(-1e30f);
+        for (auto& q : points) {
+            lo = glm::min(lo, q);
+            hi = glm::max(hi, q);
+        }
+        lo -= Vec2(pad);
+        hi += Vec2(pad);
+    }
+}
+
+void ShapeImage::Bind(Fields& f) {
+    f("size", size)("background", background)("shapes", shapes);
+    if (f.reading() && (size.x < 0 || size.y < 0 || size.x > 4096 || size.y > 4096))
+        f.Error("size must lie within 0..4096", "size");
+}
+
+std::vector<uint8_t> ShapeImage::Rasterize() const {
+    const int w = std::max(0, size.x), h = std::max(0, size.y);
+    const Color& bg = background;
+    std::vector<Rgba> px(static_cast<size_t>(w) * h, Rgba{bg.r, bg.g, bg.b, bg.a});
+    for (const Shape& s : shapes) {
+        Vec2 lo, hi;
+        s.Bounds(lo, hi);
+        const Vec2 glo = lo + Vec2(s.outlineWidth + 2), ghi = hi - Vec2(s.outlineWidth + 2);  // gradient span
+        int x0 = std::max(0, static_cast<int>(std::floor(lo.x))), y0 = std::max(0, static_cast<int>(std::floor(lo.y)));
+        int x1 = std::min(w, static_cast<int>(std::ceil(hi.x))), y1 = std::min(h, static_cast<int>(std::ceil(hi.y)));
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                Vec2 p(x + 0.5f, y + 0.5f);
+                float d = s.Distance(p);
+                if (d > 0.5f) continue;
+                Rgba& dst = px[static_cast<size_t>(y) * w + x];
+                Color fill = s.color;
+                if (!s.gradient.empty()) {
+                    float t = s.gradient == "vertical" ? (p.y - glo.y) / std::max(1.0f, ghi.y - glo.y)
+                                                       : (p.x - glo.x) / std::max(1.0f, ghi.x - glo.x);
+                    fill = Color::Lerp(s.color, s.color2, std::clamp(t, 0.0f, 1.0f));
+                }
+                if (s.outlineWidth > 0 && s.outline.value.a > 0) {
+                    Over(dst, s.outline, Coverage(d));
+                    Over(dst, fill, Coverage(d + s.outlineWidth));
+                } else {
+                    Over(dst, fill, Coverage(d));
+                }
+            }
+        }
+    }
+    std::vector<uint8_t> out(px.size() * 4);
+    auto to8 = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    for (size_t i = 0; i < px.size(); ++i) {
+        out[i * 4 + 0] = to8(px[i].r);
+        out[i * 4 + 1] = to8(px[i].g);
+        out[i * 4 + 2] = to8(px[i].b);
+        out[i * 4 + 3] = to8(px[i].a);
+    }
+    return out;
+}
+
+}  // namespace eng

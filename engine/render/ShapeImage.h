@@ -1,0 +1,57 @@
+#pragma once
+// A picture described as shapes and colours, rasterised with anti-aliased edges.
+// Coordinates are pixels with the origin at the lower-left corner, y up.
+//
+//   {"size": [64, 64], "background": "#00000000",
+//    "shapes": [{"kind": "ellipse", "center": [32, 32], "radius": [28, 28], "color": "@skin",
+//                "outline": "@ink", "outlineWidth": 3}]}
+#include <string>
+#include <vector>
+
+#include "engine/core/Fields.h"
+#include "engine/core/Math.h"
+#include "engine/render/Palette.h"
+
+namespace eng {
+
+class ShapeImage {
+public:
+    struct Shape {
+        // "rect" (center, size, cornerRadius), "ellipse" (center, radius), "ring" (center,
+        // radius, width), "polygon" (points), "line" (from, to, width; round caps).
+        std::string kind = "rect";
+        Vec2 center{0, 0};
+        Vec2 size{0, 0};
+        Vec2 radius{0, 0};
+        float cornerRadius = 0;
+        float rotation = 0;  // degrees, counter-clockwise about the center (rect, ellipse)
+        std::vector<Vec2> points;
+        Vec2 from{0, 0}, to{0, 0};
+        float width = 1;
+        PaletteColor color;
+        // Optional vertical or horizontal gradient from `color` to `color2`.
+        std::string gradient;  // "", "vertical" (color at the bottom), "horizontal" (color at the left)
+        PaletteColor color2;
+        PaletteColor outline{Color::Clear()};
+        float outlineWidth = 0;
+
+        void Bind(Fields& f);
+        // Signed distance in pixels (negative inside).
+        float Distance(Vec2 p) const;
+        // Pixel bounds including the outline and one pixel of smoothing.
+        void Bounds(Vec2& lo, Vec2& hi) const;
+    };
+
+    IVec2 size{0, 0};
+    PaletteColor background{Color::Clear()};
+    std::vector<Shape> shapes;
+
+    bool empty() const { return size.x <= 0 || size.y <= 0; }
+    // RGBA, 4 bytes a pixel, bottom row first, straight (not premultiplied) alpha.
+    std::vector<uint8_t> Rasterize() const;
+
+    void Bind(Fields& f);
+    void OnAfterLoad() {}
+};
+
+}  // namespace eng

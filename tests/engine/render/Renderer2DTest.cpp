@@ -1,0 +1,207 @@
+// The 2D drawing interface on the offscreen surface: fills, clips, textures, flips,
+// render targets and their read-back, the circle mask, text.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "RenderFixture.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+
+using namespace eng;
+using namespace render_test;
+
+using Renderer2DTest = RenderTest;
+
+TEST_F(Renderer2DTest, FillsBlendAndHonourNestedClips) {
+    R().Clear(Color(1, 0, 0, 1));
+    R().FillRect(Rect(10, 10, 20, 20), Color(0, 1, 0, 0.5f));
+    EXPECT_TRUE(Near(PixelAt(15, 15), Px{128, 128, 0, 255})) << PixelAt(15, 15);
+    EXPECT_EQ(PixelAt(5, 5), (Px{255, 0, 0, 255}));
+    // y is up: the rectangle's top row is y = 29, y = 30 is outside.
+    EXPECT_NE(PixelAt(15, 29), (Px{255, 0, 0, 255}));
+    EXPECT_EQ(PixelAt(15, 30), (Px{255, 0, 0, 255}));
+
+    R().PushClip(Rect(0, 0, 50, 100));
+    R().PushClip(Rect(40, 0, 60, 100));  // intersects to x 40..50
+    EXPECT_EQ(R().clip(), Rect(40, 0, 10, 100));
+    R().FillRect(Rect(0, 50, 100, 10), Color(0, 0, 1, 1));
+    EXPECT_EQ(PixelAt(45, 55), (Px{0, 0, 255, 255}));
+    EXPECT_EQ(PixelAt(39, 55), (Px{255, 0, 0, 255}));
+    EXPECT_EQ(PixelAt(50, 55), (Px{255, 0, 0, 255}));
+    R().PopClip();
+    R().PopClip();
+    R().PopClip();  // one too many: ignored
+    EXPECT_EQ(R().clip(), Rect(0, 0, 100, 100));
+}
+
+TEST_F(Renderer2DTest, TexturesDrawWithSourceRectTintAndFlips) {
+    // 2 x 1: red on the left, blue on the right.
+    const uint8_t px[8] = {255, 0, 0, 255, 0, 0, 255, 255};
+    auto tex = Texture::FromPixels(2, 1, px);
+    tex->filterMode = FilterMode::Point;
+    struct Case {
+        bool flipX;
+        Color tint;
+        Px left, right;
+    };
+    const Case cases[] = {{false, Color::White(), {255, 0, 0, 255}, {0, 0, 255, 255}},
+                          {true, Color::White(), {0, 0, 255, 255}, {255, 0, 0, 255}},
+                          {false, Color(1, 1, 1, 0.5f), {128, 0, 0, 255}, {0, 0, 128, 255}}};
+    for (const Case& c : cases) {
+        R().Clear(Color::Black());
+        R().DrawTexture(*tex, Rect(0, 0, 20, 10), c.tint, nullptr, nullptr, c.flipX);
+        EXPECT_TRUE(Near(PixelAt(4, 5), c.left)) << PixelAt(4, 5);
+        EXPECT_TRUE(Near(PixelAt(15, 5), c.right)) << PixelAt(15, 5);
+    }
+    // A source rectangle picks the right texel only; a negative width mirrors like flipX.
+    R().Clear(Color::Black());
+    Rect src(1, 0, 1, 1);
+    R().DrawTexture(*tex, Rect(0, 0, 10, 10), Color::White(), nullptr, &src);
+    EXPECT_EQ(PixelAt(2, 2), (Px{0, 0, 255, 255}));
+    R().DrawTexture(*tex, Rect(40, 0, -20, 10));
+    EXPECT_EQ(PixelAt(24, 5), (Px{0, 0, 255, 255}));
+    EXPECT_EQ(PixelAt(35, 5), (Px{255, 0, 0, 255}));
+}
+
+TEST_F(Renderer2DTest, SlicedSpritesKeepTheirCornersAndStretchTheMiddle) {
+    // 12 x 12 texels with a 4-texel border: red corners, green edges, blue middle.
+    auto t = Texture::Create(12, 12);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x) {
+            int edges = (x < 4 || x >= 8) + (y < 4 || y >= 8);
+            t->SetPixel(x, y, edges == 2 ? Color(1, 0, 0, 1) : edges == 1 ? Color(0, 1, 0, 1) : Color(0, 0, 1, 1));
+        }
+    t->filterMode = FilterMode::Point;
+    const Px red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
+    auto sliced = Sprite::Create(t, Rect(0, 0, 12, 12), {0.5f, 0.5f}, 100, {4, 4, 4, 4});
+    R().Clear(Color::Black());
+    R().DrawSpriteSliced(*sliced, Rect(0, 0, 60, 30), Color::White(), nullptr, 2);  // borders 8 px
+    const std::pair<Vec2, Px> probes[] = {{{2, 2}, red},    {{57, 27}, red},  {{30, 2}, green},
+                                          {{2, 15}, green}, {{30, 15}, blue}, {{9, 9}, blue}};
+    for (auto& [p, want] : probes) EXPECT_EQ(PixelAt(int(p.x), int(p.y)), want) << p.x << ", " << p.y;
+    // Smaller than its borders: the borders shrink to fit, nothing spills out.
+    R().Clear(Color::Black());
+    R().DrawSpriteSliced(*sliced, Rect(0, 0, 8, 8), Color::White(), nullptr, 2);
+    EXPECT_EQ(PixelAt(1, 1), red);
+    EXPECT_EQ(PixelAt(6, 6), red);
+    EXPECT_EQ(PixelAt(9, 2), (Px{0, 0, 0, 255}));
+    // Without a border it is a plain stretched sprite.
+    R().DrawSpriteSliced(*Sprite::Create(t, Rect(0, 0, 12, 12)), Rect(20, 0, 60, 60));
+    EXPECT_EQ(PixelAt(50, 30), blue);
+}
+
+TEST_F(Renderer2DTest, RotatedQuadsCoverTheirShapeOnly) {
+    R().Clear(Color::Black());
+    const float c = 50, h = 20;
+    const Vec2 corners[4] = {{c, c - h}, {c + h, c}, {c, c + h}, {c - h, c}};  // a diamond
+    const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    R().DrawQuad(nullptr, corners, uvs, Color(0, 1, 0, 1));
+    EXPECT_EQ(PixelAt(50, 50), (Px{0, 255, 0, 255}));
+    EXPECT_EQ(PixelAt(50, 65), (Px{0, 255, 0, 255}));
+    EXPECT_EQ(PixelAt(33, 33), (Px{0, 0, 0, 255})) << "outside the diamond, inside its bounds";
+}
+
+TEST_F(Renderer2DTest, RenderTargetsReadBackAsRgba32AndRgb565) {
+    R().Clear(Color::White());
+    auto rt = RenderTarget::Create(8, 4);
+    R().SetTarget(rt.get());
+    EXPECT_EQ(R().width(), 8);
+    R().Clear(Color(1, 0.5f, 0.25f, 1));
+    R().FillRect(Rect(0, 2, 8, 2), Color(0, 0, 1, 1));  // upper half blue
+    R().SetTarget(nullptr);
+    EXPECT_EQ(PixelAt(3, 3), (Px{255, 255, 255, 255})) << "the screen is untouched";
+
+    std::vector<uint8_t> rgba = rt->ReadRGBA32();
+    ASSERT_EQ(rgba.size(), 8u * 4 * 4);
+    // Bottom row first.
+    EXPECT_EQ(rgba[0], 255);
+    EXPECT_EQ(rgba[1], 128);
+    EXPECT_EQ(rgba[2], 64);
+    EXPECT_EQ(rgba[3], 255);
+    const size_t top = (3 * 8) * 4;
+    EXPECT_EQ(rgba[top + 2], 255);
+    EXPECT_EQ(rgba[top + 0], 0);
+
+    std::vector<uint16_t> rgb = rt->ReadRGB565();
+    ASSERT_EQ(rgb.size(), 32u);
+    EXPECT_EQ(rgb[0], (31 << 11) | (32 << 5) | 8);
+    EXPECT_EQ(rgb[31], 31);
+
+    auto tex565 = rt->ToTexture(TextureFormat::RGB565);
+    EXPECT_EQ(tex565->format(), TextureFormat::RGB565);
+    EXPECT_EQ(tex565->GetPixels565()[0], rgb[0]);
+    Color back = tex565->GetPixel(0, 3);
+    EXPECT_FLOAT_EQ(back.b, 1.0f);
+
+    // Part of a read outside the target comes back clear.
+    std::vector<uint8_t> edge = rt->ReadRGBA32(Rect(6, 0, 4, 1));
+    ASSERT_EQ(edge.size(), 16u);
+    EXPECT_EQ(edge[3], 255);
+    EXPECT_EQ(edge[11], 0);
+
+    // The target is a texture too.
+    R().DrawTexture(*rt, Rect(0, 0, 80, 40));
+    EXPECT_TRUE(Near(PixelAt(10, 5), Px{255, 128, 64, 255})) << PixelAt(10, 5);
+    EXPECT_TRUE(Near(PixelAt(10, 35), Px{0, 0, 255, 255})) << PixelAt(10, 35);
+}
+
+// Covered where _Radius <= d < _Radius + _OutLineThickness, d the distance from the centre
+// in half diagonals; the four ends of the loading mask's transitions are among the cases.
+TEST_F(Renderer2DTest, CircleMaskCoversTheRingBetweenRadiusAndThickness) {
+    Material mask("CircleMask");
+    mask.setColor(Color::Black());
+    struct Case {
+        float radius, thickness;
+        bool centre, quarter, threeQuarters, nearCorner;  // covered at d = 0, 0.25, 0.75, 0.97
+    };
+    const Case cases[] = {
+        {1, 1, false, false, false, false},  // clear circle fully open
+        {0, 1, true, true, true, true},      // closed: the screen is covered
+        {0.5f, 1, false, false, true, true}, // clear circle of half the size
+        {0, 0.5f, true, true, false, false}, // covering disc of half the size
+        {0, 0, false, false, false, false},  // no disc at all
+    };
+    const Vec2 ctr(50, 50), halfDiag(50, 50);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "radius " << c.radius << " thickness " << c.thickness);
+        mask.SetFloat("_Radius", c.radius);
+        mask.SetFloat(Material::PropertyToID("_OutLineThickness"), c.thickness);
+        R().Clear(Color::White());
+        R().FillRect(Rect(0, 0, 100, 100), Color::White(), &mask);
+        const float ds[4] = {0, 0.25f, 0.75f, 0.97f};
+        const bool want[4] = {c.centre, c.quarter, c.threeQuarters, c.nearCorner};
+        for (int i = 0; i < 4; ++i) {
+            Vec2 p = ctr + halfDiag * ds[i];
+            Px got = PixelAt(int(p.x), int(p.y));
+            EXPECT_EQ(got.r == 0, want[i]) << "d " << ds[i] << " " << got;
+        }
+    }
+}
+
+TEST_F(Renderer2DTest, ChineseTextRendersAndWraps) {
+    TextStyle style;
+    style.size = 24;
+    Vec2 one = R().MeasureText("中", style);
+    Vec2 four = R().MeasureText("中文字体", style);
+    EXPECT_GT(one.x, 10);
+    EXPECT_NEAR(four.x, one.x * 4, 4);
+
+    R().Clear(Color::Black());
+    R().DrawText("中文", Rect(0, 50, 100, 50), style);
+    auto px = R().ReadPixels(Rect(0, 50, 100, 50));
+    int lit = 0;
+    for (size_t i = 0; i < px.size(); i += 4) lit += px[i] > 128;
+    EXPECT_GT(lit, 40) << "glyphs were drawn inside the box";
+    EXPECT_EQ(PixelAt(50, 20), (Px{0, 0, 0, 255})) << "nothing below the box";
+
+    // Runs without spaces break anywhere; text with spaces breaks at them.
+    auto lines = R().LayoutText("一二三四五六七八九十", style, 80);
+    ASSERT_GE(lines.size(), 3u);
+    for (auto& l : lines) EXPECT_LE(R().MeasureText(l, style).x, 80);
+    EXPECT_EQ(R().LayoutText("alpha beta gamma", style, 90),
+              (std::vector<std::string>{"alpha", "beta", "gamma"}));
+    EXPECT_EQ(R().LayoutText("a\nb", style, 0).size(), 2u);
+}
