@@ -20,9 +20,15 @@ namespace {
 using eng::InputDevices;
 using eng::Vec2;
 
-// A frame's device events: d pressed or released, the mouse moved, the left stick turned.
-void Feed(InputDevices& d, int i) {
+// How much changes from one frame to the next.
+enum class Load { Idle, Key, All };
+
+// A frame's device events: d pressed or released; with Load::All also the mouse moved and the
+// left stick turned, so that every action is evaluated again.
+void Feed(InputDevices& d, Load load, int i) {
+    if (load == Load::Idle) return;
     d.InjectKey(eng::Key::D, (i & 1) == 0);
+    if (load != Load::All) return;
     d.InjectMouseMove(Vec2(static_cast<float>(i % 500), static_cast<float>(i % 700)));
     d.InjectGamepadStick(0, eng::GamepadStick::Left, (i & 2) ? Vec2(0.8f, 0) : Vec2(0, 0.8f));
 }
@@ -40,7 +46,7 @@ struct Reads {
     float held = 0;
 };
 
-void RunActions(benchmark::State& state, bool busy) {
+void RunActions(benchmark::State& state, Load load) {
     Fresh();
     QXVInput input;
     input.Enable();
@@ -57,7 +63,7 @@ void RunActions(benchmark::State& state, bool busy) {
     int i = 0;
     Reads r;
     for (auto _ : state) {
-        if (busy) Feed(d, i++);
+        Feed(d, load, i++);
         eng::Time::BeginFrame(1.0f / 60);
         eng::InputSystem::Get().PlatformEvents();
         eng::InputSystem::Evaluate();
@@ -73,7 +79,7 @@ void RunActions(benchmark::State& state, bool busy) {
 
 // The same state read by hand: every control of every action sampled, the strongest one kept,
 // buttons compared with the press point and their edges found.
-void RunDirect(benchmark::State& state, bool busy) {
+void RunDirect(benchmark::State& state, Load load) {
     Fresh();
     QXVInput input;  // only to list the controls once
     struct Button {
@@ -106,11 +112,11 @@ void RunDirect(benchmark::State& state, bool busy) {
     int i = 0, presses = 0;
     Reads r;
     for (auto _ : state) {
-        if (busy) Feed(d, i++);
+        Feed(d, load, i++);
         eng::Time::BeginFrame(1.0f / 60);
-        auto key = [&](eng::Key k) { return d.KeyHeld(k) ? 1.0f : 0.0f; };
-        Vec2 keys(std::max(key(eng::Key::D), key(eng::Key::RightArrow)) - std::max(key(eng::Key::A), key(eng::Key::LeftArrow)),
-                  std::max(key(eng::Key::W), key(eng::Key::UpArrow)) - std::max(key(eng::Key::S), key(eng::Key::DownArrow)));
+        auto key = [&](eng::Key a, eng::Key b) { return d.KeyHeld(a) || d.KeyHeld(b) ? 1.0f : 0.0f; };
+        using K = eng::Key;
+        Vec2 keys(key(K::D, K::RightArrow) - key(K::A, K::LeftArrow), key(K::W, K::UpArrow) - key(K::S, K::DownArrow));
         if (keys != Vec2(0, 0)) keys = glm::normalize(keys);
         Vec2 move = keys;
         for (Vec2 v : {d.GamepadStickValue(0, eng::GamepadStick::Left), d.JoystickStickValue(0)})
@@ -144,12 +150,16 @@ void RunDirect(benchmark::State& state, bool busy) {
     Fresh();
 }
 
-void BM_InputFrame_Actions(benchmark::State& s) { RunActions(s, true); }
-void BM_InputFrame_Direct(benchmark::State& s) { RunDirect(s, true); }
-void BM_IdleInputFrame_Actions(benchmark::State& s) { RunActions(s, false); }
-void BM_IdleInputFrame_Direct(benchmark::State& s) { RunDirect(s, false); }
+void BM_InputFrame_Actions(benchmark::State& s) { RunActions(s, Load::All); }
+void BM_InputFrame_Direct(benchmark::State& s) { RunDirect(s, Load::All); }
+void BM_KeyInputFrame_Actions(benchmark::State& s) { RunActions(s, Load::Key); }
+void BM_KeyInputFrame_Direct(benchmark::State& s) { RunDirect(s, Load::Key); }
+void BM_IdleInputFrame_Actions(benchmark::State& s) { RunActions(s, Load::Idle); }
+void BM_IdleInputFrame_Direct(benchmark::State& s) { RunDirect(s, Load::Idle); }
 BENCHMARK(BM_InputFrame_Actions);
 BENCHMARK(BM_InputFrame_Direct);
+BENCHMARK(BM_KeyInputFrame_Actions);
+BENCHMARK(BM_KeyInputFrame_Direct);
 BENCHMARK(BM_IdleInputFrame_Actions);
 BENCHMARK(BM_IdleInputFrame_Direct);
 
@@ -158,6 +168,8 @@ BENCHMARK(BM_IdleInputFrame_Direct);
 int main(int argc, char** argv) {
     auto& r = bench_support::RunAll(argc, argv);
     r.Ratio("input frame, 21 actions vs direct device reads", "BM_InputFrame_Actions", "BM_InputFrame_Direct", 2.0);
+    r.Ratio("input frame with one key changing, 21 actions vs direct device reads", "BM_KeyInputFrame_Actions",
+            "BM_KeyInputFrame_Direct", 2.0);
     r.Ratio("idle input frame, 21 actions vs direct device reads", "BM_IdleInputFrame_Actions",
             "BM_IdleInputFrame_Direct", 2.0);
     return 0;

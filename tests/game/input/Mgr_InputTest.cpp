@@ -360,7 +360,8 @@ eng::SceneObject& SpawnStick() {
               {"transform", rect({0, 0}, {80, 80})},
               {"components", {image}}}}}}}}};
     std::vector<std::string> errors;
-    eng::SceneObject* tpl = eng::ObjectBuilder::BuildTemplate(j, "stick.json", eng::World::Get().templateScene(), errors);
+    eng::SceneObject* tpl =
+        eng::ObjectBuilder::BuildTemplate(j, "stick.json", eng::World::Get().templateScene(), errors);
     EXPECT_THAT(errors, testing::IsEmpty());
     if (!tpl) throw std::runtime_error("template did not build");
     return eng::Instantiate(*tpl);

@@ -424,7 +424,9 @@ TEST_F(QXVInputDrive, LookupAndForwardingGoToTheAsset) {
 class Recorder : public QXVInput::IQXVPalyActions {
 public:
     std::vector<std::string> calls;
-    void Note(const char* op, const QXVInput::CallbackContext& c) { calls.push_back(std::string(op) + ":" + eng::ToString(c.phase)); }
+    void Note(const char* op, const QXVInput::CallbackContext& c) {
+        calls.push_back(std::string(op) + ":" + eng::ToString(c.phase));
+    }
     void OnWSAD(const QXVInput::CallbackContext& c) override { Note("WSAD", c); }
     void OnE(const QXVInput::CallbackContext& c) override { Note("E", c); }
     void OnR(const QXVInput::CallbackContext& c) override { Note("R", c); }
