@@ -17,6 +17,19 @@ RegistryState& S() {
 }
 }  // namespace
 
+std::string DottedName(const std::type_info& type) {
+    std::string n = DemangledName(type), out;
+    for (size_t i = 0; i < n.size(); ++i) {
+        if (n[i] == ':' && i + 1 < n.size() && n[i + 1] == ':') {
+            out += '.';
+            ++i;
+        } else {
+            out += n[i];
+        }
+    }
+    return out;
+}
+
 void Registry::SplitName(const char* qualified, std::string& name, std::string& full) {
     std::string q(qualified);
     // Drop leading "::" and spaces.

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 namespace eng {
@@ -65,19 +66,13 @@ template <class T> std::string TypeName() {
     auto p = n.rfind("::");
     return p == std::string::npos ? n : n.substr(p + 2);
 }
+// The demangled name with "::" written as ".": "KRM::Example::X" -> "KRM.Example.X".
+std::string DottedName(const std::type_info& type);
+
 // Name with namespace, dot separated: "KRM.Example.UI_Main".
 template <class T> std::string FullTypeName() {
     if (auto* e = Registry::Of<T>()) return e->fullName;
-    std::string n = DemangledName(typeid(T)), out;
-    for (size_t i = 0; i < n.size(); ++i) {
-        if (n[i] == ':' && i + 1 < n.size() && n[i + 1] == ':') {
-            out += '.';
-            ++i;
-        } else {
-            out += n[i];
-        }
-    }
-    return out;
+    return DottedName(typeid(T));
 }
 
 }  // namespace eng

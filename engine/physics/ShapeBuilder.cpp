@@ -60,7 +60,17 @@ void ShapeBuilder::AddPolygon(std::span<const Vec2> points) {
 
 void ShapeBuilder::AddHull(std::vector<Vec2> hull) {
     if (hull.size() < 3) return;
-    for (Vec2& p : hull) p = ToBody(p);
+    // In the body's frame, weld again the way the physics library will (in order), so that
+    // it never receives fewer than three distinct points.
+    std::vector<Vec2> welded;
+    for (const Vec2& q : hull) {
+        Vec2 p = ToBody(q);
+        bool dup = false;
+        for (const Vec2& w : welded) dup = dup || glm::dot(p - w, p - w) < kWeld * kWeld;
+        if (!dup) welded.push_back(p);
+    }
+    hull = std::move(welded);
+    if (hull.size() < 3 || SignedArea(hull) <= kMinArea) return;
     if (hull.size() <= kMaxVertices) {
         polygons_.push_back(std::move(hull));
         return;

@@ -1,9 +1,14 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 
+#include <algorithm>
+
 #include "engine/core/Fields.h"
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Script.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/skeleton/SkeletonSystem.h"
 
 namespace eng {
@@ -17,6 +22,25 @@ void SkeletonAnimation::Bind(Fields& f) {
     f("data", data_)("skin", skin_)("animation", animation_)("loop", loop_);
     f("timeScale", timeScale_)("realTime", realTime_)("color", color_);
     f("sortingLayerName", sortingLayerName_)("sortingOrder", sortingOrder_);
+    f("eventMethods", eventMethods_);
+}
+
+void SkeletonAnimation::EventMethod::Bind(Fields& f) { f("event", event)("method", method); }
+
+void SkeletonAnimation::RouteEvent(const SkeletonData::Event& ev) {
+    for (const EventMethod& m : eventMethods_) {
+        if (m.event != ev.name) continue;
+        bool called = false;
+        for (Script* s : GetComponents<Script>())
+            World::Guard(s, "skeleton event", [&] { called = s->CallMethod(m.method) || called; });
+        if (called) continue;
+        std::string msg = "SkeletonAnimation on " + object().Path() + ": event \"" + ev.name + "\" calls \"" +
+                          m.method + "\", which no script of the object has";
+        if (std::find(reported_.begin(), reported_.end(), msg) == reported_.end()) {
+            reported_.push_back(msg);
+            Log::Error(msg);
+        }
+    }
 }
 
 void SkeletonAnimation::setSkeletonData(std::shared_ptr<SkeletonData> data) {
@@ -31,6 +55,8 @@ void SkeletonAnimation::Initialize() {
     auto skeleton = std::make_shared<Skeleton>(data_);
     auto state = std::make_shared<AnimationState>(data_);
     state->setOwnerName(object().Path());
+    // The table is read when an event fires, so edits to it apply at once.
+    state->onEvent.Add([this](TrackEntry&, const SkeletonData::Event& ev) { RouteEvent(ev); });
     skeleton->setColor(color_);
     if (!skin_.empty()) skeleton->SetSkin(skin_);
     skeleton_ = skeleton;

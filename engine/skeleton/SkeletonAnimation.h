@@ -5,7 +5,8 @@
 // Fields: "data" (skeleton data asset), "skin", "animation" and "loop" (played on track 0
 // when the component comes to life), "timeScale" (multiplies the frame time), "realTime"
 // (advance with real instead of scaled time), "color" (the skeleton's starting colour),
-// "sortingLayerName" and "sortingOrder" (for the renderer, as for sprites).
+// "sortingLayerName" and "sortingOrder" (for the renderer, as for sprites), "eventMethods"
+// (skeleton events that call invokable methods of the object's scripts by name).
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,13 @@ namespace eng {
 
 class SkeletonAnimation : public Component {
 public:
+    // A skeleton event and the invokable method it calls on every script of the object.
+    struct EventMethod {
+        std::string event;
+        std::string method;
+        void Bind(Fields& f);
+    };
+
     SkeletonAnimation();
     ~SkeletonAnimation() override;
 
@@ -52,6 +60,9 @@ public:
     int sortingOrder() const { return sortingOrder_; }
     void setSortingOrder(int order) { sortingOrder_ = order; }
 
+    const std::vector<EventMethod>& eventMethods() const { return eventMethods_; }
+    void setEventMethods(std::vector<EventMethod> table) { eventMethods_ = std::move(table); }
+
     // One frame: advance the state by the scaled or real delta (times timeScale), pose.
     void Advance(float scaledDt, float realDt);
 
@@ -65,6 +76,8 @@ protected:
 
 private:
     friend class SkeletonSystem;
+    void RouteEvent(const SkeletonData::Event& ev);
+
     std::shared_ptr<SkeletonData> data_;
     std::string skin_;
     std::string animation_;
@@ -74,6 +87,8 @@ private:
     Color color_;
     std::string sortingLayerName_ = "Default";
     int sortingOrder_ = 0;
+    std::vector<EventMethod> eventMethods_;
+    std::vector<std::string> reported_;  // missing receivers already logged
 
     bool realizedHere_ = false;
     std::shared_ptr<Skeleton> skeleton_;

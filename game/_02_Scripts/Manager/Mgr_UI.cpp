@@ -18,16 +18,7 @@ std::string ShortName(const std::string& fullName) {
 
 Mgr_UI::PanelType Mgr_UI::TypeOf(const UIPanelBase& panel) {
     if (const eng::TypeEntry* e = panel.typeEntry()) return e->fullName;
-    std::string n = eng::DemangledName(typeid(panel)), out;
-    for (size_t i = 0; i < n.size(); ++i) {
-        if (n[i] == ':' && i + 1 < n.size() && n[i + 1] == ':') {
-            out += '.';
-            ++i;
-        } else {
-            out += n[i];
-        }
-    }
-    return out;
+    return eng::DottedName(typeid(panel));
 }
 
 Mgr_UI* Mgr_UI::Instance() {

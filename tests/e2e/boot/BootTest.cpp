@@ -8,22 +8,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/ProgramRun.h"
+
 namespace {
 
-std::vector<nlohmann::json> ReadTrace(const std::string& file) {
-    std::vector<nlohmann::json> out;
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty()) out.push_back(nlohmann::json::parse(line));
-    return out;
-}
-
-int RunDaru(const std::string& args) {
-    std::string cmd = std::string(DARU_BIN_DIR) + "/daru " + args + " > /dev/null 2>&1";
-    int rc = std::system(cmd.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
+using program_run::ReadTrace;
+using program_run::RunDaru;
 
 const nlohmann::json* FindEvent(const std::vector<nlohmann::json>& t, const std::string& ev) {
     for (auto& e : t)

@@ -2,119 +2,324 @@
 // The pictures go to <build>/screens/ for a look.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "KRM/Scripts/Tools/KRM_EventManager.h"
 #include "_02_Scripts/Event/Event_请求LoadingMask.h"
 #include "_02_Scripts/Manager/Mgr_UI.h"
 #include "_02_Scripts/UI/UIItem_资源条_Boss血量.h"
-#include "_02_Scripts/UI/UI_LoadingMask.h"
+#include "_02_Scripts/UI/UIItem_资源条_Player气力.h"
+#include "_02_Scripts/UI/UIItem_资源条_通用资源条.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Renderer2D.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "engine/render/Window.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "support/WorldFixture.h"
 
 using namespace eng;
 
 namespace {
-std::string Shot(const std::string& name) {
+
+constexpr int kW = 540, kH = 960;
+
+// One drawn frame's pixels (y up, origin bottom left).
+struct Picture {
+    std::vector<uint8_t> px;
+    Color At(float x, float y) const {
+        int ix = static_cast<int>(x), iy = static_cast<int>(y);
+        if (ix < 0 || iy < 0 || ix >= kW || iy >= kH) return Color::Clear();
+        const uint8_t* p = &px[(static_cast<size_t>(iy) * kW + static_cast<size_t>(ix)) * 4];
+        return Color(p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, 1);
+    }
+};
+
+bool Near(const Color& a, const Color& b, float tol = 0.08f) {
+    return std::abs(a.r - b.r) < tol && std::abs(a.g - b.g) < tol && std::abs(a.b - b.b) < tol;
+}
+Color Hex(uint32_t rgb) {
+    return Color(((rgb >> 16) & 255) / 255.f, ((rgb >> 8) & 255) / 255.f, (rgb & 255) / 255.f, 1);
+}
+
+const Color kMask = Hex(0x1b1a2a);  // the loading mask's colour
+const Color kPaper = Hex(0xf4ecd2), kTile = Hex(0xa8d8ea);
+const Color kTrack = Hex(0x2d2b40), kGreen = Hex(0x3fc46a), kCell = Hex(0x38b6ff);
+const Color kRed = Hex(0xe8413c), kOrange = Hex(0xff9d2e), kYellow = Hex(0xf5e03a);
+
+// Draws the frame, writes it to <build>/screens/NAME.png and returns its pixels.
+Picture Shot(const std::string& name) {
     std::string dir = std::string(DARU_BIN_DIR) + "/screens";
     std::filesystem::create_directories(dir);
     std::string file = dir + "/" + name + ".png";
     EXPECT_TRUE(Window::Screenshot(file)) << file;
-    return file;
+    Picture p;
+    p.px = Renderer2D::Get().ReadPixels(Rect{0, 0, static_cast<float>(kW), static_cast<float>(kH)});
+    EXPECT_EQ(p.px.size(), static_cast<size_t>(kW) * kH * 4);
+    if (p.px.size() != static_cast<size_t>(kW) * kH * 4) p.px.assign(static_cast<size_t>(kW) * kH * 4, 0);
+    return p;
 }
-// Alpha-blended darkness of a screen pixel (0 clear background .. 1 black mask).
-Color Pixel(int x, int y) {
-    auto px = Renderer2D::Get().ReadPixels(Rect{static_cast<float>(x), static_cast<float>(y), 1, 1});
-    if (px.size() < 4) return Color::Clear();
-    return Color(px[0] / 255.f, px[1] / 255.f, px[2] / 255.f, px[3] / 255.f);
+
+RectTransform& Rt(SceneObject& o) { return static_cast<RectTransform&>(o.transform()); }
+
+SceneObject& Child(SceneObject& parent, const std::string& name) {
+    SceneObject& o = CreateObject(name, "RectTransform");
+    o.transform().SetParent(&parent.transform(), false);
+    return o;
 }
+void Stretch(RectTransform& rt, Vec2 min = {0, 0}, Vec2 max = {1, 1}) {
+    rt.setAnchorMin(min);
+    rt.setAnchorMax(max);
+    rt.setSizeDelta({0, 0});
+    rt.setAnchoredPosition({0, 0});
+}
+
+// A light checkered backdrop on a canvas under everything else.
+SceneObject& Backdrop() {
+    SceneObject& canvas = CreateObject("Backdrop", "RectTransform");
+    canvas.AddComponent<Canvas>().sortingOrder = -100;
+    SceneObject& paper = Child(canvas, "Paper");
+    Stretch(Rt(paper));
+    paper.AddComponent<Image>().color = kPaper;
+    const int cols = 9, rows = 16;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            if ((r + c) % 2) continue;
+            SceneObject& tile = Child(canvas, "Tile");
+            Stretch(Rt(tile), {float(c) / cols, float(r) / rows}, {float(c + 1) / cols, float(r + 1) / rows});
+            tile.AddComponent<Image>().color = kTile;
+        }
+    return canvas;
+}
+
 }  // namespace
 
 class ScreensTest : public testing_support::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        ASSERT_TRUE(Window::OpenHeadless(540, 960));
+        ASSERT_TRUE(Window::OpenHeadless(kW, kH));
     }
     void TearDown() override {
         WorldTest::TearDown();
         Window::Close();
     }
-    // Draws one frame and returns the centre and a corner pixel.
-    void Draw() { Window::Screenshot(std::string(DARU_BIN_DIR) + "/screens/.last.png"); }
 };
 
 TEST_F(ScreensTest, LoadingMaskClosesAndOpens) {
-    std::filesystem::create_directories(std::string(DARU_BIN_DIR) + "/screens");
-    Mgr_UI* ui = Mgr_UI::Instance();
-    ASSERT_NE(ui, nullptr);
+    ASSERT_NE(Mgr_UI::Instance(), nullptr);
+    Backdrop();
     Frames(1);
-    // Circle closing over the screen: halfway the corners are covered, the centre is not.
-    bool done = false;
-    Event_请求LoadingMask::Trigger_圆形遮罩(0.5f, true, false, [&] { done = true; });
+    const float cx = kW / 2.f, cy = kH / 2.f;
+    auto masked = [](const Picture& p, float x, float y) { return Near(p.At(x, y), kMask); };
+
+    Picture open = Shot("mask_0_open");
+    EXPECT_FALSE(masked(open, cx, cy));
+    EXPECT_FALSE(masked(open, 3, 3));
+
+    // Circle shrinking over the screen: halfway the corners are covered and the centre is not.
+    bool closed = false;
+    Event_请求LoadingMask::Trigger_圆形遮罩(0.5f, true, false, [&] { closed = true; });
     Frames(15);
-    Shot("mask_circle_closing");
-    EXPECT_GT(Pixel(2, 2).r + Pixel(2, 2).g + Pixel(2, 2).b < 0.3f ? 1 : 0, 0) << "corner covered";
+    Picture p = Shot("mask_1_circle_closing");
+    EXPECT_TRUE(masked(p, 3, 3));
+    EXPECT_TRUE(masked(p, kW - 3, kH - 3));
+    EXPECT_FALSE(masked(p, cx, cy)) << "halfway the centre shows";
     Frames(20);
-    EXPECT_TRUE(done);
-    Shot("mask_circle_closed");
-    Color c = Pixel(270, 480);
-    EXPECT_LT(c.r + c.g + c.b, 0.3f) << "closed: the centre is covered";
-    // Opening outward.
-    Event_请求LoadingMask::Trigger_圆形遮罩(0.5f, false, true, {});
+    EXPECT_TRUE(closed);
+    p = Shot("mask_2_circle_closed");
+    EXPECT_TRUE(masked(p, cx, cy)) << "closed: the centre is covered";
+    EXPECT_TRUE(masked(p, 3, 3));
+
+    // Circle growing from the centre, revealing.
+    bool opened = false;
+    Event_请求LoadingMask::Trigger_圆形遮罩(0.5f, false, true, [&] { opened = true; });
     Frames(15);
-    Shot("mask_circle_opening");
-    // Rectangle covering upwards, and revealing to the left.
+    p = Shot("mask_3_circle_opening");
+    EXPECT_FALSE(masked(p, cx, cy)) << "the hole opens in the middle";
+    EXPECT_TRUE(masked(p, 3, 3));
+    Frames(20);
+    EXPECT_TRUE(opened);
+    p = Shot("mask_4_circle_opened");
+    EXPECT_FALSE(masked(p, 3, 3));
+    EXPECT_FALSE(masked(p, cx, cy));
+
+    // Rectangle covering upwards: halfway the lower half is covered.
     Event_请求LoadingMask::Trigger_矩形遮罩(0.5f, true, Enum_矩形运动方向::上, {});
     Frames(15);
-    Shot("mask_rect_closing_up");
-    Color low = Pixel(270, 40), high = Pixel(270, 920);
-    EXPECT_NE(low.r + low.g + low.b < 0.3f, high.r + high.g + high.b < 0.3f) << "half the screen is covered";
+    p = Shot("mask_5_rect_closing_up");
+    EXPECT_TRUE(masked(p, cx, 40));
+    EXPECT_FALSE(masked(p, cx, kH - 40));
     Frames(20);
+    p = Shot("mask_6_rect_closed");
+    EXPECT_TRUE(masked(p, cx, 40));
+    EXPECT_TRUE(masked(p, cx, kH - 40));
+
+    // Rectangle revealing to the left: halfway one side shows and the other is still covered.
     Event_请求LoadingMask::Trigger_矩形遮罩(0.5f, false, Enum_矩形运动方向::左, {});
     Frames(15);
-    Shot("mask_rect_opening_left");
+    p = Shot("mask_7_rect_opening_left");
+    EXPECT_NE(masked(p, 20, cy), masked(p, kW - 20, cy)) << "half the width is covered";
+    Frames(20);
+    p = Shot("mask_8_rect_opened");
+    EXPECT_FALSE(masked(p, 20, cy));
+    EXPECT_FALSE(masked(p, kW - 20, cy));
 }
 
 class BarScreensTest : public ScreensTest {
 protected:
-    std::string AssetsDir() const override { return testing_support::SourceDir() + "/tests/game/interface/fixture"; }
+    std::string AssetsDir() const override { return testing_support::SourceDir() + "/tests/e2e/screens/fixture"; }
+
+    void Build() {
+        Backdrop();
+        canvas = &CreateObject("Canvas", "RectTransform");
+        canvas->AddComponent<Canvas>();
+
+        SceneObject& title = Child(*canvas, "Title");
+        Stretch(Rt(title), {0.05f, 0.82f}, {0.95f, 0.97f});
+        title.AddComponent<Text>();
+        Text& t = *title.GetComponent<Text>();
+        t.text = "资源条演示：生命、气力与首领血量";
+        t.fontSize = 60;
+        t.color = Hex(0x2d2b40);
+        t.alignment = TextAnchor::MiddleCenter;
+
+        SceneObject* sliderRow = Place("Screens/SliderBar", 450);
+        SceneObject* energyRow = Place("Screens/EnergyBar", 150);
+        SceneObject* bossRow = Place("Screens/BossBar", -250);
+        ASSERT_TRUE(sliderRow && energyRow && bossRow);
+        slider = sliderRow->GetComponent<UIItem_资源条_通用资源条>();
+        energy = energyRow->transform().GetChild(0).object().GetComponent<UIItem_资源条_Player气力>();
+        boss = bossRow->GetComponent<UIItem_资源条_Boss血量>();
+        ASSERT_NE(slider, nullptr);
+        ASSERT_NE(energy, nullptr);
+        ASSERT_NE(boss, nullptr);
+        auto face = [](uint32_t rgb) {
+            std::vector<uint8_t> px(16 * 16 * 4);
+            for (int i = 0; i < 16 * 16; ++i) {
+                int x = i % 16, y = i / 16;
+                bool eye = (y == 10 || y == 11) && (x == 4 || x == 5 || x == 10 || x == 11);
+                bool mouth = y == 4 && x >= 4 && x <= 11;
+                uint32_t c = (eye || mouth) ? 0x202020 : rgb;
+                px[i * 4] = (c >> 16) & 255, px[i * 4 + 1] = (c >> 8) & 255, px[i * 4 + 2] = c & 255;
+                px[i * 4 + 3] = 255;
+            }
+            return Sprite::FromTexture(Texture::FromPixels(16, 16, px.data()));
+        };
+        boss->_表情_好 = face(0x7ee081);
+        boss->_表情_中 = face(0xf2d46b);
+        boss->_表情_差 = face(0xb0b0b0);
+        boss->F_重置状态();
+        Frames(1);
+    }
+    SceneObject* Place(const std::string& path, float y) {
+        SceneObject* proto = Resources::LoadTemplate(path);
+        EXPECT_NE(proto, nullptr) << path;
+        if (!proto) return nullptr;
+        SceneObject& o = Instantiate(*proto, &canvas->transform());
+        Rt(o).setAnchoredPosition({0, y});
+        return &o;
+    }
+    // Share of the slider's track row covered by the fill colour.
+    float SliderFill(const Picture& p) const {
+        Rect r = static_cast<RectTransform&>(slider->_Slider->transform()).screenRect();
+        float y = r.y + r.h * 0.12f;
+        int fill = 0, n = 0;
+        for (float x = r.x + 1; x < r.x + r.w - 1; x += 1, ++n) fill += Near(p.At(x, y), kGreen);
+        return n ? float(fill) / n : -1;
+    }
+    // Each energy cell's colour at its lower part.
+    std::vector<Color> Cells(const Picture& p) const {
+        std::vector<Color> out;
+        Transform& bar = energy->transform();
+        for (size_t i = 0; i < bar.childCount(); ++i) {
+            Rect r = static_cast<RectTransform&>(bar.GetChild(i)).screenRect();
+            out.push_back(p.At(r.x + r.w / 2, r.y + r.h * 0.15f));
+        }
+        return out;
+    }
+    // The front segment's colour, right of the text.
+    Color BossFront(const Picture& p) const {
+        Rect r = static_cast<RectTransform&>(boss->transform()).screenRect();
+        return p.At(r.x + r.w * 0.88f, r.y + r.h / 2);
+    }
+
+    SceneObject* canvas = nullptr;
+    UIItem_资源条_通用资源条* slider = nullptr;
+    UIItem_资源条_Player气力* energy = nullptr;
+    UIItem_资源条_Boss血量* boss = nullptr;
 };
 
-TEST_F(BarScreensTest, BarsAndChineseText) {
-    SceneObject& canvas = CreateObject("Canvas", "RectTransform");
-    canvas.AddComponent<Canvas>();
-    SceneObject& bg = CreateObject("BG", "RectTransform");
-    bg.transform().SetParent(&canvas.transform(), false);
-    bg.AddComponent<Image>().color = Color(0.15f, 0.18f, 0.25f, 1);
-
-    SceneObject& label = CreateObject("Label", "RectTransform");
-    label.transform().SetParent(&canvas.transform(), false);
-    auto& rt = static_cast<RectTransform&>(label.transform());
-    rt.setAnchorMin({0, 0.75f});
-    rt.setAnchorMax({1, 0.95f});
-    Text& t = label.AddComponent<Text>();
-    t.text = "搭建场景中... 45%\n王的洗礼 驻唱麦克风";
-    t.fontSize = 64;
-
-    SceneObject* proto = Resources::LoadTemplate("Bars/BossBar");
-    ASSERT_NE(proto, nullptr);
-    SceneObject& bar = Instantiate(*proto, &canvas.transform());
-    auto* boss = bar.GetComponent<UIItem_资源条_Boss血量>();
-    ASSERT_NE(boss, nullptr);
-    Frames(1);
-    for (float v : {999.0f, 700.0f, 333.0f, 40.0f}) {
-        boss->F_SetVal(v, 999);
-        Frames(60);
-        Shot("bar_boss_" + std::to_string(static_cast<int>(v)));
+TEST_F(BarScreensTest, BarsAtSeveralValues) {
+    Build();
+    ASSERT_FALSE(HasFatalFailure());
+    struct Case {
+        float life, lifeMax, energy, boss;
+        int fullCells;  // energy of 100 in 10 cells
+        Color front;    // the boss bar's front segment
+    };
+    // The boss bar falls 999 -> 700 (phase 2) -> 40 (over the next boundary into phase 3),
+    // then to 0 (empty).
+    const Case cases[] = {
+        {120, 120, 100, 999, 10, kRed},
+        {90, 120, 35, 700, 3, kOrange},
+        {30, 120, 80, 40, 8, kYellow},
+        {30, 0, 0, 0, 0, kPaper},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        slider->F_SetVal(c.life, c.lifeMax);
+        energy->F_SetVal(c.energy, 100);
+        boss->F_SetVal(c.boss, 999);
+        Frames(45);  // past the boss bar's hand-over
+        Picture p = Shot("bars_" + std::to_string(i++) + "_boss_" + std::to_string(int(c.boss)));
+        const float share = c.lifeMax > 0 ? c.life / c.lifeMax : 0;
+        EXPECT_NEAR(SliderFill(p), share, 0.03f) << c.life << "/" << c.lifeMax;
+        auto cells = Cells(p);
+        ASSERT_EQ(cells.size(), 10u);
+        for (int k = 0; k < 10; ++k) {
+            bool full = k < c.fullCells;
+            bool half = !full && c.energy == 35 && k == 3;
+            if (half) {
+                EXPECT_FALSE(Near(cells[k], kCell) || Near(cells[k], kTrack)) << "half cell " << k;
+            } else {
+                EXPECT_TRUE(Near(cells[k], full ? kCell : kTrack)) << "energy " << c.energy << " cell " << k;
+            }
+        }
+        Color front = BossFront(p);
+        if (c.boss > 0) {
+            EXPECT_TRUE(Near(front, c.front)) << "boss " << c.boss;
+        } else {
+            EXPECT_FALSE(Near(front, kRed) || Near(front, kOrange) || Near(front, kYellow)) << "empty boss bar";
+        }
     }
-    Shot("text_chinese");
+}
+
+TEST_F(BarScreensTest, ChineseText) {
+    Backdrop();
+    SceneObject& c = CreateObject("Canvas", "RectTransform");
+    c.AddComponent<Canvas>();
+    SceneObject& label = Child(c, "Label");
+    Stretch(Rt(label), {0.05f, 0.3f}, {0.95f, 0.7f});
+    Text& t = label.AddComponent<Text>();
+    t.text = "搭建场景中... 45%\n王的洗礼 驻唱麦克风\n继续游戏 · 设置 · 退出";
+    t.fontSize = 72;
+    t.color = Hex(0x2d2b40);
+    t.alignment = TextAnchor::MiddleCenter;
+    Frames(1);
+    Picture p = Shot("text_chinese");
+    // Glyphs leave dark ink on the backdrop across the label's rows.
+    int ink = 0;
+    for (int y = int(kH * 0.3f); y < int(kH * 0.7f); ++y)
+        for (int x = 0; x < kW; ++x) ink += Near(p.At(float(x), float(y)), Hex(0x2d2b40), 0.15f);
+    EXPECT_GT(ink, 3000);
 }

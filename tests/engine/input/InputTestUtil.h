@@ -10,6 +10,7 @@
 #include "engine/input/InputDevices.h"
 #include "engine/input/InputEvent.h"
 #include "engine/input/InputSystem.h"
+#include "support/InputSupport.h"
 
 namespace inputtest {
 
@@ -60,32 +61,8 @@ inline std::string PlayAsset() {
          Binding("Any", "<Keyboard>/anyKey"), Binding("Any", "<Touchscreen>/touch*/Press")});
 }
 
-// Applies script command lines ("key down j") through the device layer.
-inline void Apply(const std::vector<std::string>& lines) {
-    for (const auto& line : lines) {
-        eng::InputEvent e;
-        std::string error;
-        ASSERT_TRUE(eng::InputEvent::Parse(line, &e, &error)) << line << ": " << error;
-        eng::InputDevices::Get().Apply(e);
-    }
-}
-
-// Phases 1 and 2 of one frame of `dt` real seconds.
-inline void Frame(float dt = 1.0f / 60.0f) {
-    eng::Time::BeginFrame(dt);
-    eng::InputSystem::Get().PlatformEvents();
-    eng::InputSystem::Evaluate();
-}
-
-// Every test starts from no devices, no script and time zero.
-class InputTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        eng::InputSystem::Get().Reset();
-        eng::Time::Reset();
-        eng::Time::setTimeScale(1);
-    }
-    void TearDown() override { eng::InputSystem::Get().Reset(); }
-};
+using input_support::Apply;
+using input_support::Frame;
+using InputTest = input_support::DeviceTest;
 
 }  // namespace inputtest

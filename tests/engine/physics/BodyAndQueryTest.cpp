@@ -241,3 +241,35 @@ TEST_F(PhysicsTest, TemplatesSetBodiesAndCollidersFromTheirFields) {
     EXPECT_FALSE(bumper->OverlapPoint({4.2f, 6}));
     EXPECT_THAT(rb->attachedColliders(), UnorderedElementsAre(box, bumper));
 }
+
+TEST_F(PhysicsTest, DegenerateShapesMakeNoShapesAndLargePolygonsAreSplit) {
+    struct Case {
+        const char* name;
+        std::vector<Vec2> points;
+        bool solid;
+    };
+    std::vector<Vec2> ring;
+    for (int i = 0; i < 12; ++i) ring.push_back({std::cos(i * 0.5236f), std::sin(i * 0.5236f)});
+    const Case cases[] = {
+        {"collinear", {{0, 0}, {1, 0}, {2, 0}}, false},
+        {"tiny", {{0, 0}, {0.001f, 0}, {0, 0.001f}}, false},
+        {"two points", {{0, 0}, {1, 1}}, false},
+        {"bow tie", {{-1, -1}, {1, 1}, {1, -1}, {-1, 1}}, true},
+        {"twelve-sided", ring, true},
+    };
+    float x = 0;
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        SceneObject& o = Object(tc.name, {x, 0});
+        o.AddComponent<PolygonCollider2D>().setPoints(tc.points);
+        Steps(1);
+        EXPECT_EQ(Physics2D::OverlapCircle({x, 0}, 0.05f) != nullptr, tc.solid);
+        x += 10;
+    }
+    EXPECT_NE(Physics2D::OverlapPoint({40.9f, 0}), nullptr) << "the far side of the split ring";
+    SceneObject& flat = Object("Flat", {100, 0});
+    Box(flat, {0, 2});
+    flat.transform().setLocalScale({1, 0, 1});
+    Steps(1);
+    EXPECT_EQ(Physics2D::OverlapCircle({100, 0}, 0.5f), nullptr);
+}

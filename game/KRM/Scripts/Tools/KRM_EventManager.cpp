@@ -4,22 +4,6 @@ ENG_REGISTER(KRM::KRM_EventManager);
 
 namespace KRM {
 
-namespace {
-// "KRM::Example::Event_X" -> "KRM.Example.Event_X".
-std::string DottedName(const std::type_info& type) {
-    std::string n = eng::DemangledName(type), out;
-    for (size_t i = 0; i < n.size(); ++i) {
-        if (n[i] == ':' && i + 1 < n.size() && n[i + 1] == ':') {
-            out += '.';
-            ++i;
-        } else {
-            out += n[i];
-        }
-    }
-    return out;
-}
-}  // namespace
-
 void KRM_EventManager::AddListenerInternal(const std::type_info* eventID, const void* action, bool hasAction,
                                            const std::type_info& actionType, ListFactory make) {
     if (!eventID) {
@@ -37,7 +21,7 @@ void KRM_EventManager::AddListenerInternal(const std::type_info* eventID, const 
         Dict_Events.emplace(std::type_index(*eventID), std::move(list));
         return;
     }
-    if (!it->second->Append(action, actionType)) eng::Log::Error("事件类型不匹配: " + DottedName(*eventID));
+    if (!it->second->Append(action, actionType)) eng::Log::Error("事件类型不匹配: " + eng::DottedName(*eventID));
 }
 
 void KRM_EventManager::RemoveListenerInternal(const std::type_info* eventID, const void* action, bool hasAction,
@@ -53,7 +37,7 @@ void KRM_EventManager::RemoveListenerInternal(const std::type_info* eventID, con
     auto it = Dict_Events.find(std::type_index(*eventID));
     if (it == Dict_Events.end()) return;
     if (!it->second->RemoveLast(action, actionType)) {
-        eng::Log::Error("事件类型不匹配: " + DottedName(*eventID));
+        eng::Log::Error("事件类型不匹配: " + eng::DottedName(*eventID));
         return;
     }
     if (it->second->Count() == 0) Dict_Events.erase(it);

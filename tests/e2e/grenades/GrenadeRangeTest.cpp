@@ -1,0 +1,79 @@
+// Runs the grenade range headless: a thrower lobs a grenade at a camp-2 target every second.
+// The trace shows each throw, hit, explosion sound and removal; a screenshot is taken while
+// an explosion shows (<build>/screens/grenade-range.png, for a look).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/ProgramRun.h"
+
+namespace {
+
+using program_run::ReadTrace;
+using program_run::RunDaru;
+
+bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+TEST(GrenadeRange, GrenadesThrownAtTheTargetHitItExplodeAndGo) {
+    const std::string dir = ::testing::TempDir();
+    const std::string script = dir + "grenade-range.txt", trace = dir + "grenade-range-trace.jsonl";
+    const std::string shots = std::string(DARU_BIN_DIR) + "/screens";
+    std::filesystem::create_directories(shots);
+    const std::string png = shots + "/grenade-range.png";
+    std::filesystem::remove(png);
+    {
+        std::ofstream out(script);
+        out << "# the second grenade's explosion\n"
+               "1.95 screenshot " << png << "\n";
+    }
+    ASSERT_EQ(RunDaru("--headless --scene GrenadeRange --seed 1 --seconds 5 --input " + script + " --trace " + trace +
+                      " --prefs " + dir + "grenade-range-prefs.json"),
+              0);
+    const auto t = ReadTrace(trace);
+
+    int created = 0, destroyed = 0, hits = 0, booms = 0, errors = 0;
+    std::vector<double> hitTimes, boomTimes;
+    bool loaded = false, shot = false;
+    for (const auto& e : t) {
+        const std::string ev = e["ev"];
+        if (ev == "scene_loaded" && e["name"] == "GrenadeRange") loaded = true;
+        if (ev == "object_created" && e["name"] == "C_炸弹") ++created;
+        if (ev == "object_destroyed" && e["name"] == "C_炸弹") ++destroyed;
+        if (ev == "log" && e["level"] == "error") {
+            ++errors;
+            ADD_FAILURE() << e["msg"].get<std::string>();
+        }
+        if (ev == "log" && e["level"] == "info" && StartsWith(e["msg"], "标靶 受击")) {
+            ++hits;
+            hitTimes.push_back(e["t"]);
+            EXPECT_NE(e["msg"].get<std::string>().find("伤害 20"), std::string::npos) << e["msg"];
+        }
+        if (ev == "sound" && e["clip"].get<std::string>().find("daru炸弹爆炸_SFX") != std::string::npos) {
+            ++booms;
+            boomTimes.push_back(e["t"]);
+        }
+        if (ev == "screenshot") shot = e["ok"].get<bool>();
+    }
+    EXPECT_TRUE(loaded);
+    // Throws at 0.5, 1.5, ... 4.5 s; each flies about a third of a second.
+    EXPECT_EQ(created, 5);
+    EXPECT_EQ(hits, 5) << "every grenade reaches the target";
+    EXPECT_EQ(booms, 5) << "one explosion sound per grenade";
+    EXPECT_GE(destroyed, 4) << "each grenade goes after its explosion (the last may outlast the run)";
+    EXPECT_EQ(errors, 0);
+    ASSERT_EQ(hitTimes.size(), boomTimes.size());
+    for (size_t i = 0; i < hitTimes.size(); ++i) {
+        EXPECT_NEAR(hitTimes[i], 0.5 + i + 0.35, 0.25) << "hit " << i;
+        EXPECT_NEAR(boomTimes[i], hitTimes[i], 1.0 / 30) << "the hit sets it off";
+    }
+    EXPECT_TRUE(shot);
+    ASSERT_TRUE(std::filesystem::exists(png));
+    EXPECT_GT(std::filesystem::file_size(png), 1000u);
+}
