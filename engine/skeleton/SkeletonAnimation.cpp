@@ -28,11 +28,20 @@ void SkeletonAnimation::Bind(Fields& f) {
 void SkeletonAnimation::EventMethod::Bind(Fields& f) { f("event", event)("method", method); }
 
 void SkeletonAnimation::RouteEvent(const SkeletonData::Event& ev) {
-    for (const EventMethod& m : eventMethods_) {
+    if (eventMethods_.empty()) return;
+    const std::vector<EventMethod> table = eventMethods_;  // a method may edit it
+    for (const EventMethod& m : table) {
         if (m.event != ev.name) continue;
         bool called = false;
         for (Script* s : GetComponents<Script>())
-            World::Guard(s, "skeleton event", [&] { called = s->CallMethod(m.method) || called; });
+            World::Guard(s, "skeleton event", [&] {
+                try {
+                    called = s->CallMethod(m.method) || called;
+                } catch (...) {
+                    called = true;  // it had the method
+                    throw;
+                }
+            });
         if (called) continue;
         std::string msg = "SkeletonAnimation on " + object().Path() + ": event \"" + ev.name + "\" calls \"" +
                           m.method + "\", which no script of the object has";
