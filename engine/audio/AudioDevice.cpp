@@ -11,7 +11,7 @@ namespace eng {
 namespace {
 struct DeviceState {
     SDL_AudioDeviceID id = 0;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     bool initedSubsystem = false;
 };
 DeviceState& S() {
@@ -20,10 +20,10 @@ DeviceState& S() {
 }
 
 void SDLCALL Callback(void* userdata, Uint8* stream, int len) {
-    auto* spec = static_cast<SDL_AudioSpec*>(userdata);
-    const int channels = spec->channels;
+    auto* format = static_cast<SDL_AudioSpec*>(userdata);
+    const int channels = format->channels;
     const int frames = len / static_cast<int>(sizeof(float) * channels);
-    AudioMixer::Get().Mix(reinterpret_cast<float*>(stream), frames, channels, spec->freq);
+    AudioMixer::Get().Mix(reinterpret_cast<float*>(stream), frames, channels, format->freq);
 }
 }  // namespace
 
@@ -43,15 +43,15 @@ bool AudioDevice::Open() {
     want.channels = 2;
     want.samples = 1024;
     want.callback = Callback;
-    want.userdata = &s.spec;
-    s.id = SDL_OpenAudioDevice(nullptr, 0, &want, &s.spec, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    want.userdata = &s.format;
+    s.id = SDL_OpenAudioDevice(nullptr, 0, &want, &s.format, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (!s.id) {
         Log::Warning(std::string("no audio device: ") + SDL_GetError());
         if (s.initedSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         s.initedSubsystem = false;
         return false;
     }
-    s.spec.userdata = &s.spec;
+    s.format.userdata = &s.format;
     AudioMixer::Get().SetDeviceActive(true);
     SDL_PauseAudioDevice(s.id, 0);
     return true;
@@ -69,6 +69,6 @@ void AudioDevice::Close() {
 
 bool AudioDevice::isOpen() { return S().id != 0; }
 
-int AudioDevice::sampleRate() { return S().id ? S().spec.freq : 0; }
+int AudioDevice::sampleRate() { return S().id ? S().format.freq : 0; }
 
 }  // namespace eng

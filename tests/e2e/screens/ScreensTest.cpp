@@ -116,7 +116,9 @@ protected:
 };
 
 TEST_F(ScreensTest, LoadingMaskClosesAndOpens) {
-    ASSERT_NE(Mgr_UI::Instance(), nullptr);
+    Mgr_UI* ui = Mgr_UI::Instance();
+    ASSERT_NE(ui, nullptr);
+    ui->F_Init();  // the registry shows its interface, as at boot
     Backdrop();
     Frames(1);
     const float cx = kW / 2.f, cy = kH / 2.f;
@@ -126,28 +128,29 @@ TEST_F(ScreensTest, LoadingMaskClosesAndOpens) {
     EXPECT_FALSE(masked(open, cx, cy));
     EXPECT_FALSE(masked(open, 3, 3));
 
-    // Circle shrinking over the screen: halfway the corners are covered and the centre is not.
+    // Circle shrinking over the screen: a third of the way in, the corners are covered and
+    // the centre is not.
     bool closed = false;
     Event_请求LoadingMask::Trigger_圆形遮罩(0.5f, true, false, [&] { closed = true; });
-    Frames(15);
+    Frames(10);
     Picture p = Shot("mask_1_circle_closing");
     EXPECT_TRUE(masked(p, 3, 3));
     EXPECT_TRUE(masked(p, kW - 3, kH - 3));
-    EXPECT_FALSE(masked(p, cx, cy)) << "halfway the centre shows";
-    Frames(20);
+    EXPECT_FALSE(masked(p, cx, cy)) << "the centre still shows";
+    Frames(25);
     EXPECT_TRUE(closed);
     p = Shot("mask_2_circle_closed");
     EXPECT_TRUE(masked(p, cx, cy)) << "closed: the centre is covered";
     EXPECT_TRUE(masked(p, 3, 3));
 
-    // Circle growing from the centre, revealing.
+    // Circle growing from the centre, revealing: a third of the way, a small hole.
     bool opened = false;
     Event_请求LoadingMask::Trigger_圆形遮罩(0.5f, false, true, [&] { opened = true; });
-    Frames(15);
+    Frames(10);
     p = Shot("mask_3_circle_opening");
     EXPECT_FALSE(masked(p, cx, cy)) << "the hole opens in the middle";
     EXPECT_TRUE(masked(p, 3, 3));
-    Frames(20);
+    Frames(25);
     EXPECT_TRUE(opened);
     p = Shot("mask_4_circle_opened");
     EXPECT_FALSE(masked(p, 3, 3));
@@ -247,10 +250,12 @@ protected:
         }
         return out;
     }
-    // The front segment's colour, right of the text.
-    Color BossFront(const Picture& p) const {
+    // The colour where the boss bar's segment k shows (0 front; 1, 2 the strips below it).
+    Color BossSegment(const Picture& p, int k) const {
         Rect r = static_cast<RectTransform&>(boss->transform()).screenRect();
-        return p.At(r.x + r.w * 0.88f, r.y + r.h / 2);
+        const float scale = r.w / 700;  // screen pixels per template unit
+        const float y[3] = {0, -47, -78};  // template units from the bar's centre
+        return p.At(r.x + r.w * (k == 0 ? 0.88f : 0.6f), r.y + r.h / 2 + y[k] * scale);
     }
 
     SceneObject* canvas = nullptr;
@@ -262,23 +267,25 @@ protected:
 TEST_F(BarScreensTest, BarsAtSeveralValues) {
     Build();
     ASSERT_FALSE(HasFatalFailure());
+    const Color none = Color::Clear();  // no segment's colour
     struct Case {
         float life, lifeMax, energy, boss;
         int fullCells;  // energy of 100 in 10 cells
-        Color front;    // the boss bar's front segment
+        Color front, second, third;  // the boss bar's segments, front to back
+        bool reset = false;  // the boss bar starts over before this value
     };
-    // The boss bar falls 999 -> 700 (phase 2) -> 40 (over the next boundary into phase 3),
-    // then to 0 (empty).
+    // The boss bar falls through its three segments (the front one is always red, the ones
+    // left wait behind it) to empty, then, started over, jumps from full over both boundaries.
     const Case cases[] = {
-        {120, 120, 100, 999, 10, kRed},
-        {90, 120, 35, 700, 3, kOrange},
-        {30, 120, 80, 40, 8, kYellow},
-        {30, 0, 0, 0, 0, kPaper},
+        {120, 120, 100, 999, 10, kRed, kOrange, kYellow}, {90, 120, 35, 800, 3, kRed, kOrange, kYellow},
+        {60, 120, 80, 600, 8, kRed, kYellow, none},       {30, 120, 5, 40, 0, kRed, none, none},
+        {30, 0, 0, 0, 0, none, none, none},               {0, 120, 100, 100, 10, kRed, none, none, true},
     };
     int i = 0;
     for (const Case& c : cases) {
         slider->F_SetVal(c.life, c.lifeMax);
         energy->F_SetVal(c.energy, 100);
+        if (c.reset) boss->F_重置状态();
         boss->F_SetVal(c.boss, 999);
         Frames(45);  // past the boss bar's hand-over
         Picture p = Shot("bars_" + std::to_string(i++) + "_boss_" + std::to_string(int(c.boss)));
@@ -288,18 +295,22 @@ TEST_F(BarScreensTest, BarsAtSeveralValues) {
         ASSERT_EQ(cells.size(), 10u);
         for (int k = 0; k < 10; ++k) {
             bool full = k < c.fullCells;
-            bool half = !full && c.energy == 35 && k == 3;
+            bool half = !full && (c.energy == 35 || c.energy == 5) && k == c.fullCells;
             if (half) {
                 EXPECT_FALSE(Near(cells[k], kCell) || Near(cells[k], kTrack)) << "half cell " << k;
             } else {
                 EXPECT_TRUE(Near(cells[k], full ? kCell : kTrack)) << "energy " << c.energy << " cell " << k;
             }
         }
-        Color front = BossFront(p);
-        if (c.boss > 0) {
-            EXPECT_TRUE(Near(front, c.front)) << "boss " << c.boss;
-        } else {
-            EXPECT_FALSE(Near(front, kRed) || Near(front, kOrange) || Near(front, kYellow)) << "empty boss bar";
+        const Color want[3] = {c.front, c.second, c.third};
+        for (int k = 0; k < 3; ++k) {
+            Color got = BossSegment(p, k);
+            if (want[k].a > 0) {
+                EXPECT_TRUE(Near(got, want[k])) << "boss " << c.boss << " segment " << k;
+            } else {
+                EXPECT_FALSE(Near(got, kRed) || Near(got, kOrange) || Near(got, kYellow))
+                    << "boss " << c.boss << " segment " << k << " gone";
+            }
         }
     }
 }
