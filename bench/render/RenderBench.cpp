@@ -22,6 +22,9 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "support/RatioReporter.h"
 
 using namespace eng;
@@ -37,6 +40,11 @@ struct Scene {
         SDL_FRect dst;
     };
     std::vector<Quad> quads;  // what the engine draws, in its drawing order
+    struct Fill {
+        SDL_FRect dst;
+        SDL_Color color;
+    };
+    std::vector<Fill> fills;  // the panels' widgets, drawn after the cameras
 
     Scene() {
         App::SetHeadless(true);
@@ -78,6 +86,37 @@ struct Scene {
                              SDL_Rect{int(sr.x), th - int(sr.y + sr.h), int(sr.w), int(sr.h)},
                              SDL_FRect{lo.x, kHeight - hi.y, hi.x - lo.x, hi.y - lo.y}});
         }
+        // Six panels' worth of widgets: a panel image each with a grid of twelve images.
+        SceneObject& canvasObj = CreateObject("Canvas", "RectTransform");
+        canvasObj.AddComponent<Canvas>();
+        for (int p = 0; p < 6; ++p) {
+            Vec2 panelPos(-270.0f + 540.0f * (p % 2), -600.0f + 600.0f * (p / 2));
+            SceneObject& panel = CreateObject("Panel", "RectTransform");
+            panel.transform().SetParent(&canvasObj.transform(), false);
+            auto& prt = static_cast<RectTransform&>(panel.transform());
+            prt.setAnchoredPosition(panelPos);
+            prt.setSizeDelta({500, 560});
+            Color pc(0.2f, 0.22f, 0.3f, 0.9f);
+            panel.AddComponent<Image>().color = pc;
+            AddFill(panelPos, {500, 560}, pc);
+            for (int k = 0; k < 12; ++k) {
+                Vec2 pos(-160.0f + 160.0f * (k % 3), -195.0f + 130.0f * (k / 3));
+                SceneObject& w = CreateObject("Widget", "RectTransform");
+                w.transform().SetParent(&panel.transform(), false);
+                auto& wrt = static_cast<RectTransform&>(w.transform());
+                wrt.setAnchoredPosition(pos);
+                wrt.setSizeDelta({140, 110});
+                Color wc(0.9f, 0.5f + 0.04f * k, 0.3f, 1);
+                w.AddComponent<Image>().color = wc;
+                AddFill(panelPos + pos, {140, 110}, wc);
+            }
+        }
+        World::Get().Frame(1 / 60.0f);  // canvases lay out
+    }
+    void AddFill(Vec2 centre, Vec2 size, const Color& c) {
+        float x = kWidth / 2.0f + centre.x - size.x / 2, yUp = kHeight / 2.0f + centre.y + size.y / 2;
+        fills.push_back({SDL_FRect{x, kHeight - yUp, size.x, size.y},
+                         SDL_Color{Uint8(c.r * 255), Uint8(c.g * 255), Uint8(c.b * 255), Uint8(c.a * 255)}});
     }
     ~Scene() {
         Window::Close();
@@ -104,9 +143,14 @@ void BM_SdlDirect(benchmark::State& state) {
         SDL_SetRenderDrawColor(r, 26, 28, 41, 255);
         SDL_RenderClear(r);
         for (auto& q : scene.quads) SDL_RenderCopyF(r, q.tex, &q.src, &q.dst);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        for (auto& f : scene.fills) {
+            SDL_SetRenderDrawColor(r, f.color.r, f.color.g, f.color.b, f.color.a);
+            SDL_RenderFillRectF(r, &f.dst);
+        }
         SDL_RenderFlush(r);
     }
-    state.counters["draws"] = double(scene.quads.size());
+    state.counters["draws"] = double(scene.quads.size() + scene.fills.size());
 }
 BENCHMARK(BM_SdlDirect)->Unit(benchmark::kMillisecond);
 
@@ -114,7 +158,7 @@ BENCHMARK(BM_SdlDirect)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     auto& r = bench_support::RunAll(argc, argv);
-    r.Ratio("software frame, 500 sprites at 1080x1920 (engine vs SDL directly)", "BM_EngineFrame", "BM_SdlDirect",
+    r.Ratio("software frame, 500 sprites and six panels of widgets at 1080x1920 (engine vs SDL directly)", "BM_EngineFrame", "BM_SdlDirect",
             1.5);
     return 0;
 }

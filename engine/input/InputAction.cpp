@@ -13,6 +13,11 @@
 namespace eng {
 namespace {
 
+bool SameSample(const ControlSample& a, const ControlSample& b) {
+    return a.value == b.value && a.magnitude == b.magnitude && a.high == b.high && a.low == b.low &&
+           a.stamp == b.stamp;
+}
+
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -108,13 +113,17 @@ void InputAction::Compile() {
     stale_ = true;
     const InputActionAsset& asset = *map_->asset_;
     const auto& bs = map_->bindings_;
+    const InputDevices& devices = InputDevices::Get();
     auto usable = [&](const InputBinding& b) {
         std::vector<Bound> out;
         if (asset.bindingMask_ && !InputActionAsset::BindingMatches(b, *asset.bindingMask_)) return out;
         for (const InputControl& c : b.controls) {
             bool ok = !asset.devices_ ||
                       std::find(asset.devices_->begin(), asset.devices_->end(), c.device) != asset.devices_->end();
-            if (ok) out.push_back({c, c.type()});
+            if (!ok) continue;
+            Bound bound{c, c.type(), {}, ~0ull, {nullptr, nullptr}};
+            devices.GenerationCounters(c, &bound.generation[0], &bound.generation[1]);
+            out.push_back(bound);
         }
         return out;
     };
@@ -134,10 +143,23 @@ void InputAction::Compile() {
         } else {
             s.controls = usable(b);
         }
+        for (const Bound& x : s.controls) s.deviceMask |= InputDevices::Bit(x.control.device);
+        for (const auto& p : s.parts)
+            for (const Bound& x : p) s.deviceMask |= InputDevices::Bit(x.control.device);
         sources_.push_back(std::move(s));
     }
+    cached_.assign(sources_.size(), Cached{});
+    counters_.clear();
+    auto count = [&](const uint64_t* p) {
+        if (std::find(counters_.begin(), counters_.end(), p) == counters_.end()) counters_.push_back(p);
+    };
+    for (const Source& s : sources_) {
+        for (const Bound& x : s.controls) count(x.generation[0]), count(x.generation[1]);
+        for (const auto& p : s.parts)
+            for (const Bound& x : p) count(x.generation[0]), count(x.generation[1]);
+    }
     deviceMask_ = 0;
-    for (const InputControl& c : controls()) deviceMask_ |= InputDevices::Bit(c.device);
+    for (const Source& s : sources_) deviceMask_ |= s.deviceMask;
 }
 
 std::vector<const InputBinding*> InputAction::bindings() const {
@@ -162,7 +184,18 @@ std::vector<InputControl> InputAction::controls() const {
     return out;
 }
 
-void InputAction::ReadControls(const std::vector<Bound>& controls, const InputDevices& d, Reading& best) {
+bool InputAction::ReadControls(std::vector<Bound>& controls, const InputDevices& d, Reading& best, bool force,
+                               bool kept) {
+    bool changed = force;
+    for (Bound& b : controls) {
+        uint64_t generation = *b.generation[0] + *b.generation[1];
+        if (!force && b.seen == generation) continue;
+        ControlSample s = d.Sample(b.control);
+        if (!SameSample(s, b.sample)) changed = true;
+        b.sample = s;
+        b.seen = generation;
+    }
+    if (kept && !changed) return false;  // `best` is still what these samples give
     // Field by field: assigning a fresh Reading here costs more than the reading itself.
     best.value = Vec2(0, 0);
     best.magnitude = best.high = best.low = 0;
@@ -170,8 +203,7 @@ void InputAction::ReadControls(const std::vector<Bound>& controls, const InputDe
     best.position = best.isVector = best.hasControl = false;
     bool have = false;
     for (const Bound& b : controls) {
-        const InputControl& c = b.control;
-        ControlSample s = d.Sample(c);
+        const ControlSample& s = b.sample;
         ControlType type = b.type;
         best.high = std::max(best.high, s.high);
         best.low = std::max(best.low, s.low);
@@ -186,18 +218,18 @@ void InputAction::ReadControls(const std::vector<Bound>& controls, const InputDe
         best.position = type == ControlType::Position;
         best.isVector = type == ControlType::Vector2 || type == ControlType::Position;
         best.hasControl = true;
-        best.control = c;
+        best.control = b.control;
     }
+    return changed;
 }
 
-void InputAction::Read(const Source& s, const InputDevices& d, Reading& r) const {
-    if (s.kind == SourceKind::Single) {
-        ReadControls(s.controls, d, r);
-        return;
-    }
+bool InputAction::Read(Source& s, const InputDevices& d, Reading& r, bool force, bool kept) {
+    if (s.kind == SourceKind::Single) return ReadControls(s.controls, d, r, force, kept);
     std::array<Reading, 4> p;
+    bool changed = force;
     for (int i = 0; i < 4; ++i)
-        if (!s.parts[i].empty()) ReadControls(s.parts[i], d, p[i]);
+        if (!s.parts[i].empty() && ReadControls(s.parts[i], d, p[i], force)) changed = true;
+    if (kept && !changed) return false;
     float pp = d.settings().pressPoint;
     r = Reading{};
 
@@ -210,7 +242,7 @@ void InputAction::Read(const Source& s, const InputDevices& d, Reading& r) const
         r.position = false;
         r.hasControl = bound.hasControl;
         r.control = bound.control;
-        return;
+        return changed;
     }
 
     auto part = [&](float m) { return s.mode == VectorMode::Analog ? m : (m >= pp ? 1.0f : 0.0f); };
@@ -234,14 +266,15 @@ void InputAction::Read(const Source& s, const InputDevices& d, Reading& r) const
         r.hasControl = true;
         r.control = p[strongest].control;
     }
+    return changed;
 }
 
 bool InputAction::Fire(Event& event, InputActionPhase phase) {
-    std::weak_ptr<int> life = map_->asset_->life_;
-    uint64_t epoch = epoch_;
     if (Trace::IsOpen() && (type_ == InputActionType::Button || phase != InputActionPhase::Performed))
         Trace::Emit("input_action", {{"map", map_->name()}, {"action", name_}, {"phase", ToString(phase)}});
     if (event.handlers_.empty()) return true;
+    std::weak_ptr<int> life = map_->asset_->life_;
+    uint64_t epoch = epoch_;
     CallbackContext ctx;
     ctx.action = this;
     ctx.phase = phase;
@@ -274,19 +307,44 @@ void InputAction::Evaluate(const InputDevices& d, uint64_t frame) {
     if (!enabled_) return;
     uint64_t generation = d.generation(deviceMask_);
     if (!stale_ && generation == seenGeneration_) return;  // nothing new to see
+    uint64_t counters = 0;
+    for (const uint64_t* c : counters_) counters += *c;
+    const bool force = stale_;
     stale_ = false;
     seenGeneration_ = generation;
+    if (!force && settled_ && counters == seenCounters_) return;  // none of its controls changed
+    seenCounters_ = counters;
     const float pp = d.settings().pressPoint, rp = d.settings().releasePoint();
     readings_.resize(sources_.size());
+    cached_.resize(sources_.size());
+    // Only the sources whose devices changed are read again, and of those only the controls that
+    // may have changed. With the same samples and thresholds, a settled evaluation would repeat
+    // itself exactly: skip it.
+    const bool thresholds = pp != seenPress_ || rp != seenRelease_;  // composites use them
+    bool changed = force || !settled_ || thresholds;
+    for (size_t i = 0; i < sources_.size(); ++i) {
+        Cached& cache = cached_[i];
+        uint64_t seen = d.generation(sources_[i].deviceMask);
+        if (force || thresholds || cache.seen != seen) {
+            if (Read(sources_[i], d, cache.raw, force, !thresholds)) changed = true;
+            cache.seen = seen;
+        }
+    }
+    if (!changed) return;
+    settled_ = false;
+    seenPress_ = pp;
+    seenRelease_ = rp;
+    bool released = false;  // a suppressed source counts again
     int winIndex = -1, posIndex = -1;
     float high = 0, low = 0;
     for (size_t i = 0; i < sources_.size(); ++i) {
         Source& src = sources_[i];
         Reading& r = readings_[i];
-        Read(src, d, r);
+        r = cached_[i].raw;
         if (src.suppressed) {
             if (r.low < rp) {  // released since: counts again, from its present state
                 src.suppressed = false;
+                released = true;
                 r.high = r.magnitude;
             } else {
                 r.magnitude = r.high = r.low = 0;
@@ -338,6 +396,19 @@ void InputAction::Evaluate(const InputDevices& d, uint64_t frame) {
     };
 
     const bool active = phase_ == InputActionPhase::Started || phase_ == InputActionPhase::Performed;
+    {
+        // Whether the same readings would change nothing once this evaluation is done.
+        const float m = magnitude_;
+        bool after, quiet;
+        if (type_ == InputActionType::Button) {
+            after = active ? m >= rp : (high >= pp || m >= pp) && m >= rp;
+            quiet = after ? m >= rp && !(low < rp && m >= pp) : !(high >= pp || m >= pp);
+        } else {
+            after = m > 0;
+            quiet = after ? m != 0 : !(m > 0) && !(high > 0);
+        }
+        settled_ = quiet && !released && m == m && high == high && low == low;
+    }
     if (type_ == InputActionType::Button) {
         if (!active) {
             if (high >= pp || magnitude_ >= pp) {
@@ -384,7 +455,7 @@ void InputAction::Enable() {
     float rp = d.settings().releasePoint();
     Reading r;
     for (Source& s : sources_) {
-        Read(s, d, r);
+        Read(s, d, r, true);
         s.suppressed = type_ == InputActionType::Button && !initialStateCheck_ && r.magnitude >= rp;
     }
 }

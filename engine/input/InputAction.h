@@ -22,6 +22,7 @@
 #include "engine/core/Math.h"
 #include "engine/input/InputBinding.h"
 #include "engine/input/InputControl.h"
+#include "engine/input/InputDevices.h"
 
 namespace eng {
 
@@ -113,6 +114,9 @@ private:
     struct Bound {
         InputControl control;
         ControlType type;
+        ControlSample sample{};   // the last sample taken ...
+        uint64_t seen = ~0ull;    // ... at this generation of the control
+        const uint64_t* generation[2] = {nullptr, nullptr};  // InputDevices::GenerationCounters
     };
     struct Source {
         SourceKind kind = SourceKind::Single;
@@ -121,6 +125,7 @@ private:
         std::vector<Bound> controls;                // Single
         std::array<std::vector<Bound>, 4> parts{};  // up, down, left, right / modifier, binding
         bool suppressed = false;  // held at enable, waiting for its release
+        uint32_t deviceMask = 0;  // device kinds this source reads
     };
     struct Reading {
         Vec2 value{0, 0};
@@ -130,6 +135,11 @@ private:
         bool isVector = false;
         bool hasControl = false;
         InputControl control;
+    };
+    // A source's reading as the devices gave it, kept while the devices it reads stay the same.
+    struct Cached {
+        Reading raw;
+        uint64_t seen = ~0ull;  // generation of the source's devices when read
     };
 
     // A composite's kind from its path ("2DVector", "2DVector(mode=2)", "OneModifier"), and the
@@ -142,8 +152,12 @@ private:
     void Evaluate(const InputDevices& devices, uint64_t frame);
     // Back to waiting without callbacks (device state was dropped).
     void ResetState();
-    void Read(const Source& s, const InputDevices& devices, Reading& out) const;
-    static void ReadControls(const std::vector<Bound>& controls, const InputDevices& devices, Reading& out);
+    // Samples again only the controls that changed since their last sample, unless `force`. True
+    // when a sample differs from the one it replaced (always when forced). `out` may hold the
+    // last result (`kept`): then it is left alone when nothing differs.
+    static bool Read(Source& s, const InputDevices& devices, Reading& out, bool force, bool kept = false);
+    static bool ReadControls(std::vector<Bound>& controls, const InputDevices& devices, Reading& out, bool force,
+                             bool kept = false);
     // Calls the handlers; false if a callback destroyed the asset.
     bool Fire(Event& event, InputActionPhase phase);
 
@@ -153,6 +167,7 @@ private:
     bool initialStateCheck_ = false;
     std::vector<Source> sources_;
     std::vector<Reading> readings_;  // one per source, refilled by each evaluation
+    std::vector<Cached> cached_;     // one per source
 
     bool enabled_ = false;
     InputActionPhase phase_ = InputActionPhase::Disabled;
@@ -166,6 +181,11 @@ private:
     uint32_t deviceMask_ = 0;      // device kinds this action reads
     uint64_t seenGeneration_ = 0;  // their generation at the last evaluation
     bool stale_ = true;            // evaluate next time whatever the generation
+    // The last evaluation would do nothing if repeated with the same samples and thresholds.
+    bool settled_ = false;
+    float seenPress_ = -1, seenRelease_ = -1;  // the thresholds it used
+    std::vector<const uint64_t*> counters_;  // behind the generations of all its controls
+    uint64_t seenCounters_ = 0;              // their sum at the last evaluation
     uint64_t performedFrame_ = 0, pressedFrame_ = 0, releasedFrame_ = 0;  // 0: never
 };
 

@@ -159,12 +159,13 @@ void InputDevices::SetScreenSize(Vec2 size) {
 // ---- injection -------------------------------------------------------------------------------
 
 void InputDevices::InjectKey(Key key, bool down) {
-    Changed(InputDeviceKind::Keyboard);
+    Changed(InputDeviceKind::Keyboard, 0);
     auto i = static_cast<size_t>(key);
     if (i == 0 || i >= kKeyCount) return;
     Btn& b = keys_[i];
     bool was = b.value > 0;
     if (was == down) return;
+    Touch(static_cast<int>(i));
     Press(b, down ? 1.0f : 0.0f);
     keysHeld_ += down ? 1 : -1;
     Press(anyKey_, keysHeld_ > 0 ? 1.0f : 0.0f);
@@ -262,6 +263,7 @@ InputDevices::Pad* InputDevices::PadAt(int slot, bool connect) {
         if (!connect) return nullptr;
         p = Pad{};
         p.connected = true;
+        Changed(InputDeviceKind::Gamepad);
     }
     return &p;
 }
@@ -289,19 +291,19 @@ void InputDevices::InjectGamepadDisconnect(int slot) {
 }
 
 void InputDevices::InjectGamepadButton(int slot, GamepadButton button, bool down) {
-    Changed(InputDeviceKind::Gamepad);
+    Changed(InputDeviceKind::Gamepad, kChannelPadOther);
     if (button >= GamepadButton::Count) return;
     if (Pad* p = PadAt(slot, true)) Press(p->buttons[static_cast<size_t>(button)], down ? 1.0f : 0.0f);
 }
 
 void InputDevices::InjectGamepadStick(int slot, GamepadStick stick, Vec2 raw) {
-    Changed(InputDeviceKind::Gamepad);
+    Changed(InputDeviceKind::Gamepad, kChannelPadSticks);
     if (Pad* p = PadAt(slot, true))
         p->sticks[static_cast<size_t>(stick) & 1] = glm::clamp(raw, Vec2(-1), Vec2(1));
 }
 
 void InputDevices::InjectGamepadTrigger(int slot, GamepadTrigger trigger, float value) {
-    Changed(InputDeviceKind::Gamepad);
+    Changed(InputDeviceKind::Gamepad, kChannelPadOther);
     if (Pad* p = PadAt(slot, true)) Press(p->triggers[static_cast<size_t>(trigger) & 1], std::clamp(value, 0.0f, 1.0f));
 }
 
@@ -580,6 +582,47 @@ ControlSample InputDevices::SampleJoy(const Joy& j, uint16_t code) const {
     }
 }
 
+void InputDevices::GenerationCounters(const InputControl& c, const uint64_t** a, const uint64_t** b) const {
+    static const uint64_t zero = 0;
+    *b = &zero;
+    switch (c.device) {
+        case InputDeviceKind::Keyboard: {
+            if (c.code > 0 && c.code < kKeyCount) {
+                *a = &channels_[c.code];
+                return;
+            }
+            auto either = [&](Key x, Key y) {
+                *a = &channels_[static_cast<size_t>(x)];
+                *b = &channels_[static_cast<size_t>(y)];
+            };
+            switch (c.code) {
+                case InputControl::AnyKey: *a = &channels_[0]; return;
+                case InputControl::Shift: either(Key::LeftShift, Key::RightShift); return;
+                case InputControl::Ctrl: either(Key::LeftCtrl, Key::RightCtrl); return;
+                case InputControl::Alt: either(Key::LeftAlt, Key::RightAlt); return;
+                default: *a = &generations_[static_cast<int>(InputDeviceKind::Keyboard)]; return;
+            }
+        }
+        case InputDeviceKind::Mouse: *a = &channels_[kChannelMouse]; return;
+        case InputDeviceKind::Touchscreen: *a = &channels_[kChannelTouch]; return;
+        case InputDeviceKind::Gamepad: {
+            bool stick = c.code == InputControl::PadLeftStick || c.code == InputControl::PadRightStick ||
+                         (c.code >= InputControl::PadLeftStickUp && c.code <= InputControl::PadRightStickY);
+            *a = &channels_[stick ? kChannelPadSticks : kChannelPadOther];
+            return;
+        }
+        case InputDeviceKind::Joystick: *a = &channels_[kChannelJoystick]; return;
+        case InputDeviceKind::VirtualMouse: *a = &channels_[kChannelVirtualMouse]; return;
+    }
+    *a = &generations_[static_cast<int>(c.device) % kDeviceKinds];
+}
+
+uint64_t InputDevices::generation(const InputControl& c) const {
+    const uint64_t *a, *b;
+    GenerationCounters(c, &a, &b);
+    return *a + *b;
+}
+
 ControlSample InputDevices::Sample(const InputControl& c) const {
     switch (c.device) {
         case InputDeviceKind::Keyboard: {
@@ -641,6 +684,11 @@ void InputDevices::EndFrame() {
     for (int k = 0; k < kDeviceKinds; ++k)
         if (dirty_ & (1u << k)) ++generations_[k];
     dirty_ = 0;
+    for (size_t w = 0; w < channelDirty_.size(); ++w) {
+        for (uint64_t bits = channelDirty_[w]; bits; bits &= bits - 1)
+            ++channels_[w * 64 + static_cast<size_t>(__builtin_ctzll(bits))];
+        channelDirty_[w] = 0;
+    }
     for (Btn* b : touched_) {
         b->Close();
         b->listed = false;

@@ -134,6 +134,12 @@ public:
             if (mask & (1u << k)) sum += generations_[k];
         return sum;
     }
+    uint64_t generation(InputDeviceKind kind) const { return generations_[static_cast<int>(kind)]; }
+    // Grows whenever Sample(control) may give something new: finer than the device kind's
+    // generation (a key, the sticks or the buttons of the gamepads).
+    uint64_t generation(const InputControl& control) const;
+    // The counters behind it, for a caller that looks often: generation(control) == *a + *b.
+    void GenerationCounters(const InputControl& control, const uint64_t** a, const uint64_t** b) const;
     static uint32_t Bit(InputDeviceKind kind) { return 1u << static_cast<int>(kind); }
     Vec2 ApplyDeadZone(Vec2 raw) const;
 
@@ -190,9 +196,38 @@ private:
         }
         b.Set(v);
     }
+    // Channels of generation(control): one per key (0: any key), then these.
+    static constexpr int kChannelMouse = static_cast<int>(Key::Count), kChannelTouch = kChannelMouse + 1,
+                         kChannelPadSticks = kChannelMouse + 2, kChannelPadOther = kChannelMouse + 3,
+                         kChannelJoystick = kChannelMouse + 4, kChannelVirtualMouse = kChannelMouse + 5,
+                         kChannels = kChannelMouse + 6;
+    // A change of the kind as a whole: every channel of it.
     void Changed(InputDeviceKind kind) {
         dirty_ |= Bit(kind);
         ++generations_[static_cast<int>(kind)];
+        switch (kind) {
+            case InputDeviceKind::Keyboard:
+                for (int k = 0; k < kChannelMouse; ++k) Touch(k);
+                break;
+            case InputDeviceKind::Mouse: Touch(kChannelMouse); break;
+            case InputDeviceKind::Touchscreen: Touch(kChannelTouch); break;
+            case InputDeviceKind::Gamepad:
+                Touch(kChannelPadSticks);
+                Touch(kChannelPadOther);
+                break;
+            case InputDeviceKind::Joystick: Touch(kChannelJoystick); break;
+            case InputDeviceKind::VirtualMouse: Touch(kChannelVirtualMouse); break;
+        }
+    }
+    // A change of one channel of the kind.
+    void Changed(InputDeviceKind kind, int channel) {
+        dirty_ |= Bit(kind);
+        ++generations_[static_cast<int>(kind)];
+        Touch(channel);
+    }
+    void Touch(int channel) {
+        channelDirty_[channel >> 6] |= uint64_t{1} << (channel & 63);
+        ++channels_[channel];
     }
     void ChangedAll() {
         for (int k = 0; k < kDeviceKinds; ++k) Changed(static_cast<InputDeviceKind>(k));
@@ -224,6 +259,8 @@ private:
     static constexpr int kDeviceKinds = 6;
     std::array<uint64_t, kDeviceKinds> generations_{1, 1, 1, 1, 1, 1};
     uint32_t dirty_ = 0;  // device kinds changed since the last EndFrame
+    std::array<uint64_t, kChannels> channels_{};              // generation of each channel
+    std::array<uint64_t, (kChannels + 63) / 64> channelDirty_{};  // changed since the last EndFrame
     std::vector<Btn*> touched_;  // buttons set since the last EndFrame
     Observer observer_;
 };

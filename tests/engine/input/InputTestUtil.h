@@ -63,6 +63,6 @@ inline std::string PlayAsset() {
 
 using input_support::Apply;
 using input_support::Frame;
-using InputTest = input_support::DeviceTest;
+class InputTest : public input_support::DeviceTest {};
 
 }  // namespace inputtest
