@@ -98,35 +98,19 @@ void Scheduler::Resume(const std::shared_ptr<Strand>& s) {
     if (s->stopped || s->finished) finish(s);
 }
 
-void Scheduler::ResumeFixed() {
+void Scheduler::ResumeDue(bool fixedPass) {
     auto list = std::move(impl_->waiting);
     impl_->waiting.clear();
     for (auto& s : list) s->queued = false;
     for (auto& s : list) {
         if (s->finished) continue;
-        if (s->stopped || s->ownerGone()) {
-            Resume(s);  // finishes it
-            continue;
-        }
-        if (Due(*s, true)) Resume(s);
+        if (s->stopped || s->ownerGone() || Due(*s, fixedPass)) Resume(s);  // an ended one finishes there
         else Suspend(s);
     }
 }
 
-void Scheduler::ResumeFrame() {
-    auto list = std::move(impl_->waiting);
-    impl_->waiting.clear();
-    for (auto& s : list) s->queued = false;
-    for (auto& s : list) {
-        if (s->finished) continue;
-        if (s->stopped || s->ownerGone()) {
-            Resume(s);
-            continue;
-        }
-        if (Due(*s, false)) Resume(s);
-        else Suspend(s);
-    }
-}
+void Scheduler::ResumeFixed() { ResumeDue(true); }
+void Scheduler::ResumeFrame() { ResumeDue(false); }
 
 void Scheduler::StopRoutine(Strand* s) {
     if (!s || s->finished) return;

@@ -43,6 +43,7 @@ public:
 private:
     friend class Script;
     Scheduler();
+    void ResumeDue(bool fixedPass);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -1,5 +1,7 @@
 #include "engine/input/InputAction.h"
 
+#include "engine/input/InputNames.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -18,13 +20,7 @@ bool SameSample(const ControlSample& a, const ControlSample& b) {
            a.stamp == b.stamp;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
+using input_names::SameName;
 
 }  // namespace
 

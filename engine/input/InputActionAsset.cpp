@@ -1,5 +1,7 @@
 #include "engine/input/InputActionAsset.h"
 
+#include "engine/input/InputNames.h"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -20,18 +22,9 @@ Registry& Live() {
     return r;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
+using input_names::SameName;
 
-std::string_view Unbraced(std::string_view id) {
-    if (id.size() >= 2 && id.front() == '{' && id.back() == '}') return id.substr(1, id.size() - 2);
-    return id;
-}
+using input_names::Unbraced;
 
 [[noreturn]] void Fail(const std::string& where, const std::string& why) {
     throw InputActionError("input action asset: " + where + ": " + why);

@@ -1,5 +1,7 @@
 #include "engine/input/InputActionMap.h"
 
+#include "engine/input/InputNames.h"
+
 #include <cctype>
 
 #include "engine/input/InputActionAsset.h"
@@ -7,18 +9,9 @@
 namespace eng {
 namespace {
 
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
+using input_names::SameName;
 
-std::string_view Unbraced(std::string_view id) {
-    if (id.size() >= 2 && id.front() == '{' && id.back() == '}') return id.substr(1, id.size() - 2);
-    return id;
-}
+using input_names::Unbraced;
 
 }  // namespace
 
