@@ -60,7 +60,7 @@ BENCHMARK(BM_Engine200);
 void BM_Engine200WithMixesAndPieces(benchmark::State& bs) {
     Crowd crowd("行走");
     const char* names[] = {"行走", "待机", "举啤酒走路", "唱歌待机"};
-    std::vector<SkeletonPiece> pieces;
+    std::vector<SkeletonPicture> pieces;
     int events = 0;
     for (auto& s : crowd.states) s->onEvent.Add([&](TrackEntry&, const SkeletonData::Event&) { ++events; });
     long frame = 0;

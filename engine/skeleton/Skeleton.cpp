@@ -104,7 +104,7 @@ bool Skeleton::SetAttachment(std::string_view slot, std::string_view attachment)
     return true;
 }
 
-void Skeleton::CollectPieces(const glm::mat3& toWorld, std::vector<SkeletonPiece>& out) const {
+void Skeleton::CollectPieces(const glm::mat3& toWorld, std::vector<SkeletonPicture>& out) const {
     for (size_t i = 0; i < slots_.size(); ++i) {
         const SkeletonData::Attachment* a = AttachmentOf(static_cast<int>(i));
         if (!a) continue;
@@ -114,7 +114,7 @@ void Skeleton::CollectPieces(const glm::mat3& toWorld, std::vector<SkeletonPiece
         Color c(color_.r * sc.r * a->color.r, color_.g * sc.g * a->color.g, color_.b * sc.b * a->color.b,
                 color_.a * sc.a * a->color.a);
         if (c.a <= 0) continue;
-        SkeletonPiece p;
+        SkeletonPicture p;
         p.attachment = a;
         p.shape = a->shape;
         p.color = c;

@@ -10,7 +10,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/skeleton/SkeletonData.h"
-#include "engine/skeleton/SkeletonPiece.h"
+#include "engine/skeleton/SkeletonPicture.h"
 
 namespace eng {
 
@@ -62,7 +62,7 @@ public:
 
     // Appends the visible pictures in draw order; `toWorld` maps skeleton space to world
     // space. Pieces whose alpha is 0 or less are left out.
-    void CollectPieces(const glm::mat3& toWorld, std::vector<SkeletonPiece>& out) const;
+    void CollectPieces(const glm::mat3& toWorld, std::vector<SkeletonPicture>& out) const;
 
 private:
     std::shared_ptr<SkeletonData> data_;

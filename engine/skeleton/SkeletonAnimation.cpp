@@ -84,7 +84,7 @@ void SkeletonAnimation::Advance(float scaledDt, float realDt) {
     if (state_ && skeleton) state_->Apply(*skeleton);
 }
 
-void SkeletonAnimation::CollectPieces(std::vector<SkeletonPiece>& out) const {
+void SkeletonAnimation::CollectPieces(std::vector<SkeletonPicture>& out) const {
     if (!skeleton_) return;
     glm::mat4 m = transform().localToWorldMatrix();
     glm::mat3 toWorld(m[0][0], m[0][1], 0, m[1][0], m[1][1], 0, m[3][0], m[3][1], 1);

@@ -16,7 +16,7 @@
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonData.h"
-#include "engine/skeleton/SkeletonPiece.h"
+#include "engine/skeleton/SkeletonPicture.h"
 
 namespace eng {
 
@@ -67,7 +67,7 @@ public:
     void Advance(float scaledDt, float realDt);
 
     // Appends the visible pictures in world space (the object's transform applied).
-    void CollectPieces(std::vector<SkeletonPiece>& out) const;
+    void CollectPieces(std::vector<SkeletonPicture>& out) const;
 
 protected:
     void OnRealize() override;

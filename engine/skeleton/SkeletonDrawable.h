@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/render/Drawable.h"
-#include "engine/skeleton/SkeletonPiece.h"
+#include "engine/skeleton/SkeletonPicture.h"
 
 namespace eng {
 
@@ -25,7 +25,7 @@ public:
 private:
     explicit SkeletonDrawable(SkeletonAnimation& c) : anim_(&c) {}
     SkeletonAnimation* anim_;
-    std::vector<SkeletonPiece> pieces_;
+    std::vector<SkeletonPicture> pieces_;
 };
 
 }  // namespace eng

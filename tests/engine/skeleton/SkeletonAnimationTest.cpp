@@ -95,7 +95,7 @@ TEST_F(SkeletonAnimationTest, FieldsReadFromJsonAndPiecesFollowTheObject) {
     ASSERT_TRUE(c.skeleton());
     EXPECT_NEAR(c.skeleton()->alpha(), 128 / 255.f, 1e-6);
     o.transform().setPosition({10, -2, 0});
-    std::vector<SkeletonPiece> pieces;
+    std::vector<SkeletonPicture> pieces;
     c.CollectPieces(pieces);
     ASSERT_FALSE(pieces.empty());
     glm::vec3 centre = pieces.back().transform * glm::vec3(0, 0, 1);

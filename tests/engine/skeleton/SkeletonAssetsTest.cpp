@@ -26,7 +26,7 @@ protected:
         AnimationState st(d);
         st.SetAnimation(0, animation, false)->setTrackTime(time);
         st.Apply(sk);
-        std::vector<SkeletonPiece> pieces;
+        std::vector<SkeletonPicture> pieces;
         sk.CollectPieces(glm::mat3(1.f), pieces);
         return pieces.size();
     }

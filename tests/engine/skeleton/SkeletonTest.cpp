@@ -45,13 +45,13 @@ TEST(Skeleton, PiecesCarryWorldTransformsAndColoursTimesTheSkeletonAlpha) {
     Skeleton sk(TestData());
     sk.SetSkin("happy");
     sk.setAlpha(0.5f);
-    std::vector<SkeletonPiece> pieces;
+    std::vector<SkeletonPicture> pieces;
     glm::mat3 toWorld(1.f);
     toWorld[2] = glm::vec3(5, 0, 1);  // the object stands at x 5
     sk.CollectPieces(toWorld, pieces);
     ASSERT_EQ(pieces.size(), 2u);
 
-    const SkeletonPiece& body = pieces[0];
+    const SkeletonPicture& body = pieces[0];
     EXPECT_EQ(body.slot, kBodySlot);
     EXPECT_EQ(body.color, Color(1, 0, 0, 0.5f));
     auto outline = body.Outline();
@@ -60,7 +60,7 @@ TEST(Skeleton, PiecesCarryWorldTransformsAndColoursTimesTheSkeletonAlpha) {
     EXPECT_NEAR(outline[0].y, -0.5f, 1e-5);
     EXPECT_NEAR(outline[2].x, 6, 1e-5);
 
-    const SkeletonPiece& face = pieces[1];
+    const SkeletonPicture& face = pieces[1];
     EXPECT_EQ(face.shape, SkeletonData::Shape::Circle);
     EXPECT_EQ(face.color, Color(0, 1, 0, 0.25f)) << "skeleton x slot x attachment";
     glm::vec3 origin = face.transform * glm::vec3(0, 0, 1), x = face.transform * glm::vec3(1, 0, 1);
@@ -113,7 +113,7 @@ TEST(SkeletonData, ProblemsAreReportedAndTheDataStaysUsable) {
             st.Update(0.3f);
             st.Apply(sk);
         }
-        std::vector<SkeletonPiece> pieces;
+        std::vector<SkeletonPicture> pieces;
         sk.CollectPieces(glm::mat3(1.f), pieces);
     }
 }

@@ -9,7 +9,7 @@
 
 namespace eng {
 
-struct SkeletonPiece {
+struct SkeletonPicture {
     // Geometry in the attachment's own space: a rect of `size` centred on the origin, a
     // circle of `radius` around it, or the polygon `points`.
     const SkeletonData::Attachment* attachment = nullptr;

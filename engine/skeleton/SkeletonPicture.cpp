@@ -1,11 +1,11 @@
-#include "engine/skeleton/SkeletonPiece.h"
+#include "engine/skeleton/SkeletonPicture.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace eng {
 
-std::vector<Vec2> SkeletonPiece::Outline(int circleSegments) const {
+std::vector<Vec2> SkeletonPicture::Outline(int circleSegments) const {
     std::vector<Vec2> local;
     if (!attachment) return local;
     switch (shape) {
