@@ -126,7 +126,8 @@ void TweenCore::Goto(double p, bool silent) {
     }
 }
 
-void TweenCore::Advance(double p) {
+// Moves to `p`; a getter, setter or callback that throws ends the tween (logged).
+void TweenCore::GuardedGoto(double p) {
     info->busy = true;
     try {
         Goto(p);
@@ -138,6 +139,10 @@ void TweenCore::Advance(double p) {
         info->lost = true;
     }
     info->busy = false;
+}
+
+void TweenCore::Advance(double p) {
+    GuardedGoto(p);
     if (info->state != State::Active) {
         Finalize();
     } else if (info->lost) {
@@ -156,17 +161,7 @@ void TweenCore::CompleteNow() {
     info->completing = true;
     if (info->loops < 0)  // an endless loop completes at the end of its current pass
         info->loops = static_cast<int>(std::min<int64_t>(info->curLoop + 1, INT_MAX));
-    info->busy = true;
-    try {
-        Goto(Span());
-    } catch (const std::exception& e) {
-        Log::Error(std::string("Tween stopped: ") + e.what());
-        info->lost = true;
-    } catch (...) {
-        Log::Error("Tween stopped: unknown exception");
-        info->lost = true;
-    }
-    info->busy = false;
+    GuardedGoto(Span());
     info->completing = false;
     if (info->state == State::Active) MarkEnded(info->lost ? State::Killed : State::Completed);
     Finalize();

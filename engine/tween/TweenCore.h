@@ -166,6 +166,7 @@ public:
 
     // Moves the playhead to `p` (clamped to 0..Span()). `silent`: no callbacks (rewinds).
     void Goto(double p, bool silent = false);
+    void GuardedGoto(double p);
 
     // Frame update of one tween by `dt` seconds (the general path of every batch).
     void Update(double dt);
