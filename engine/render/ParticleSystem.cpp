@@ -131,7 +131,13 @@ void ParticleSystem::EmitOne() {
             pos = {0, (Random01() * 2 - 1) * shapeRadius};
             break;
         }
-        case EmitShape::Box: pos = {(Random01() - 0.5f) * shapeBoxSize.x, (Random01() - 0.5f) * shapeBoxSize.y}; break;
+        case EmitShape::Box: {
+            // x first, then y (one draw per statement keeps the order plain).
+            const float x = (Random01() - 0.5f) * shapeBoxSize.x;
+            const float y = (Random01() - 0.5f) * shapeBoxSize.y;
+            pos = {x, y};
+            break;
+        }
     }
     Particle p;
     float speed = Pick(startSpeed);
