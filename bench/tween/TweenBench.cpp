@@ -9,6 +9,7 @@
 
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenManager.h"
+#include "support/RatioReporter.h"
 
 namespace {
 
@@ -107,7 +108,8 @@ double PairedRatio(int rounds, double* tweenNs, double* plainNs) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    bench_support::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     double tw = 0, plain = 0;
     const double ratio = PairedRatio(3000, &tw, &plain);
     std::printf("one frame of %d tweens: %.0f ns, plain loop: %.0f ns (fastest of 3000 paired frames)\n", kCount, tw,
