@@ -18,8 +18,8 @@ struct Scheduler::Impl {
     std::vector<std::shared_ptr<Strand>> waiting;
     std::vector<std::shared_ptr<RoutineState>> routines;
     struct Call {
-        std::shared_ptr<ObjectHandle> owner;
-        const Script* script;
+        ObjectHandle owner;
+        const Script* script;  // valid while owner is alive
         std::string method;
         double due;
         float rate;  // < 0: once
@@ -162,7 +162,7 @@ void Scheduler::CancelInvoke(const Script& owner, std::string_view method) {
 
 bool Scheduler::IsInvoking(const Script& owner, std::string_view method) const {
     for (auto& c : impl_->calls)
-        if (!c.cancelled && c.script == &owner && c.owner->ptr && (method.empty() || c.method == method)) return true;
+        if (!c.cancelled && c.script == &owner && c.owner.alive() && (method.empty() || c.method == method)) return true;
     return false;
 }
 
@@ -172,7 +172,7 @@ void Scheduler::RunInvokes() {
     // Index loop: calls made by a named call are appended and wait for their own time.
     size_t n = calls.size();
     for (size_t i = 0; i < n; ++i) {
-        if (calls[i].cancelled || !calls[i].owner->ptr) {
+        if (calls[i].cancelled || !calls[i].owner.alive()) {
             calls[i].cancelled = true;
             continue;
         }

@@ -22,9 +22,9 @@ struct World::Impl {
     size_t holes = 0;
     int dispatching = 0;
     std::vector<Ref<Script>> pendingStart;
-    std::vector<std::shared_ptr<ObjectHandle>> doomed;
+    std::vector<ObjectHandle> doomed;
     struct Delayed {
-        std::shared_ptr<ObjectHandle> target;
+        ObjectHandle target;
         double due;
     };
     std::vector<Delayed> delayed;
@@ -280,13 +280,13 @@ void World::FlushDestroyed() {
         auto list = std::move(impl_->doomed);
         impl_->doomed.clear();
         for (auto& h : list) {
-            Object* target = h->ptr;
+            Object* target = h.get();
             if (!target) continue;
             if (auto* o = dynamic_cast<SceneObject*>(target)) {
                 std::vector<Component*> comps;
                 Teardown(*o, comps);
                 RemoveComponents(comps);
-                if (!h->ptr) continue;
+                if (!h.alive()) continue;
                 std::vector<SceneObject*> objs{o};
                 for (size_t i = 0; i < objs.size(); ++i)
                     for (auto& ch : objs[i]->children_) objs.push_back(ch.get());
@@ -303,7 +303,7 @@ void World::FlushDestroyed() {
                 }
             } else if (auto* c = dynamic_cast<Component*>(target)) {
                 RemoveComponents({c});
-                if (!h->ptr) continue;
+                if (!h.alive()) continue;
                 auto& list2 = c->object_->components_;
                 auto it = std::find_if(list2.begin(), list2.end(), [&](auto& p) { return p.get() == c; });
                 if (it != list2.end()) {
@@ -432,19 +432,20 @@ void World::ProcessDelayedDestroys() {
     auto& d = impl_->delayed;
     if (d.empty()) return;
     double now = Time::time();
-    std::vector<std::shared_ptr<ObjectHandle>> due;
+    std::vector<ObjectHandle> due;
     d.erase(std::remove_if(d.begin(), d.end(),
                            [&](const Impl::Delayed& x) {
-                               if (!x.target->ptr) return true;
+                               if (!x.target.alive()) return true;
                                if (now + 1e-7 < x.due) return false;
                                due.push_back(x.target);
                                return true;
                            }),
             d.end());
     for (auto& h : due) {
-        if (!h->ptr) continue;
-        if (auto* o = dynamic_cast<SceneObject*>(h->ptr)) MarkDestroy(*o);
-        else if (auto* c = dynamic_cast<Component*>(h->ptr)) MarkDestroy(*c);
+        Object* target = h.get();
+        if (!target) continue;
+        if (auto* o = dynamic_cast<SceneObject*>(target)) MarkDestroy(*o);
+        else if (auto* c = dynamic_cast<Component*>(target)) MarkDestroy(*c);
     }
 }
 
@@ -541,7 +542,7 @@ void World::ActivateScene(const std::string& name, int buildIndex, const Json& j
     for (auto* r : roots) RegisterCreated(*r, false);
     Trace::Emit("scene_loaded", {{"name", name}, {"objects", static_cast<int>(roots.size())}});
     for (auto* r : roots)
-        if (r->handle()->ptr && !r->doomed()) OnActiveChangedWalk(*r);
+        if (r->handle().alive() && !r->doomed()) OnActiveChangedWalk(*r);
 }
 
 bool World::LoadSceneNow(std::string_view name) {

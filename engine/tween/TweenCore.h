@@ -89,7 +89,6 @@ public:
         bool dropped = false;        // ended by a reset: no callbacks
         TweenCore* owner = nullptr;  // the sequence this tween is a member of
         const void* target = nullptr;
-        std::shared_ptr<ObjectHandle> bound;
         Ease ease = kDefaultEase;
         std::shared_ptr<const Curve> curve;  // replaces `ease` when set
         std::string id;
@@ -120,7 +119,7 @@ public:
     double pos = 0;         // playhead, delay included
     double fastUntil = -1;  // below this playhead the frame update may just sample the pass
     double passOrigin = 0;  // sampled pass: t = (pos - passOrigin) * passScale
-    ObjectHandle* bound = nullptr;  // written object (held by info): checked before every write
+    ObjectHandle bound;  // written object: checked before every write
     std::unique_ptr<Info, InfoDeleter> info;
     float passScale = 0;
     bool realTime = false;
@@ -144,11 +143,8 @@ public:
         if (i.loops < 0) return HUGE_VAL;
         return i.delay + i.duration * i.loops;
     }
-    void Bind(std::shared_ptr<ObjectHandle> h) {
-        bound = h.get();
-        info->bound = std::move(h);
-    }
-    bool TargetGone() const { return bound && !bound->ptr; }
+    void Bind(const ObjectHandle& h) { bound = h; }
+    bool TargetGone() const { return bound.isSet() && !bound.alive(); }
     float EaseAt(float t) const {
         return polyIndex != kNoPoly ? EvaluatePoly(kEasePolys[polyIndex], t) : EaseOther(t);
     }

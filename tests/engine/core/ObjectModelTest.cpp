@@ -60,6 +60,23 @@ TEST_F(CoreTest, DestroyedBeforeStartGetsNoStartAndRefTurnsMissingAtPhaseEnd) {
     EXPECT_THAT(Journal(), ElementsAre("probe.Awake", "probe.OnEnable", "probe.OnDisable", "probe.OnDestroy"));
 }
 
+TEST_F(CoreTest, ReferenceStaysMissingWhenItsSlotIsReused) {
+    SceneObject& a = CreateObject("A");
+    Ref<SceneObject> old(a);
+    const ObjectHandle gone = a.handle();
+    Destroy(a);
+    World::Get().FlushDestroyed();
+    // The freed slot is the next one handed out; the new object has the next generation.
+    SceneObject& b = CreateObject("B");
+    ASSERT_EQ(b.handle().slot(), gone.slot());
+    EXPECT_NE(b.handle().generation(), gone.generation());
+    EXPECT_FALSE(old);
+    EXPECT_EQ(old.get(), nullptr);
+    EXPECT_FALSE(old == Ref<SceneObject>(b));
+    EXPECT_THROW((void)old->name(), MissingReference);
+    EXPECT_TRUE(Ref<SceneObject>(b));
+}
+
 TEST_F(CoreTest, DelayedDestroyCountsScaledTime) {
     SceneObject& o = CreateObject("Later");
     Ref<SceneObject> r(o);
