@@ -3,6 +3,8 @@
 // instance each with World::AddSystem, usually from a static initialiser in their .cpp.
 namespace eng {
 
+class SceneObject;
+
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
@@ -18,6 +20,8 @@ public:
     virtual void Animate(float scaledDt, float realDt) { (void)scaledDt; (void)realDt; }       // 7
     virtual void UpdateTweens(float scaledDt, float realDt) { (void)scaledDt; (void)realDt; }  // 8
     virtual void Render() {}                                            // 11
+    // A live object's layer changed (whenever it happens, not in a phase).
+    virtual void LayerChanged(SceneObject& o) { (void)o; }
     virtual void Reset() {}       // the world was reset (tests): drop all state
     virtual void Shutdown() {}    // program end
 };

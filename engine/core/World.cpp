@@ -5,6 +5,7 @@
 
 #include "engine/async/Scheduler.h"
 #include "engine/core/App.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectBuilder.h"
 #include "engine/core/ProjectSettings.h"
@@ -18,9 +19,7 @@ namespace eng {
 
 struct World::Impl {
     std::unique_ptr<Scene> active, kept, templates;
-    std::vector<Script*> scripts;  // dispatch list; removed scripts leave nullptr
-    size_t holes = 0;
-    int dispatching = 0;
+    SafeList<Script*, &Script::slot_> scripts;  // dispatch list, in Awake order
     std::vector<Ref<Script>> pendingStart;
     std::vector<ObjectHandle> doomed;
     struct Delayed {
@@ -102,7 +101,7 @@ Scene& World::keptScene() { return *impl_->kept; }
 Scene& World::templateScene() { return *impl_->templates; }
 std::vector<Scene*> World::loadedScenes() { return {impl_->active.get(), impl_->kept.get()}; }
 
-size_t World::liveScriptCount() const { return impl_->scripts.size() - impl_->holes; }
+size_t World::liveScriptCount() const { return impl_->scripts.size(); }
 
 // ---- life cycle ----------------------------------------------------------------
 
@@ -118,7 +117,6 @@ void World::OnComponentAdded(Component& c) {
     if (o.activeInHierarchy() && !o.doomed()) {
         if (auto* s = dynamic_cast<Script*>(&c); s && !s->awoken_) {
             s->awoken_ = true;
-            s->slot_ = static_cast<int32_t>(impl_->scripts.size());
             impl_->scripts.push_back(s);
             Guard(s, "Awake", [&] { s->Awake(); });
         }
@@ -140,7 +138,7 @@ void World::RegisterCreated(SceneObject& root, bool awaken) {
                 if (!dynamic_cast<Script*>(c.get())) c->awoken_ = true;
                 Guard(c.get(), "OnRealize", [&] { c->OnRealize(); });
             }
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+        for (size_t i = o->children_.size(); i-- > 0;) stack.push_back(o->children_[i].get());
     }
     for (SceneObject* o : created) {
         o->live_ = true;
@@ -159,7 +157,6 @@ void World::OnActiveChangedWalk(SceneObject& o) {
         if (o.activeInHierarchy_) {
             if (auto* s = dynamic_cast<Script*>(c); s && !s->awoken_) {
                 s->awoken_ = true;
-                s->slot_ = static_cast<int32_t>(impl_->scripts.size());
                 impl_->scripts.push_back(s);
                 Guard(s, "Awake", [&] { s->Awake(); });
                 if (o.doomed() || c->doomed()) continue;
@@ -202,6 +199,10 @@ void World::OnActiveChanged(SceneObject& obj) {
 void World::OnEnabledChanged(Component& c) {
     if (!c.object().live_) return;
     UpdateLive(c);
+}
+
+void World::OnLayerChanged(SceneObject& obj) {
+    for (auto* s : SystemList()) Guard(nullptr, s->systemName(), [&] { s->LayerChanged(obj); });
 }
 
 void World::MarkDestroy(SceneObject& obj) {
@@ -256,12 +257,8 @@ void World::RemoveComponents(const std::vector<Component*>& comps) {
     for (Component* c : comps) {
         if (auto* s = dynamic_cast<Script*>(c)) {
             Scheduler::Get().OnOwnerRemoved(*s);
-            if (s->slot_ >= 0 && s->slot_ < static_cast<int32_t>(impl_->scripts.size()) &&
-                impl_->scripts[s->slot_] == s) {
-                impl_->scripts[s->slot_] = nullptr;
-                ++impl_->holes;
-            }
-            s->slot_ = -1;
+            const bool listed = impl_->scripts.remove(*s);
+            ENG_ASSERT(listed == s->awoken_, "an awoken script is in the dispatch list until it is removed");
         }
         if (c->realized_) {
             c->realized_ = false;
@@ -292,14 +289,12 @@ void World::FlushDestroyed() {
                     for (auto& ch : objs[i]->children_) objs.push_back(ch.get());
                 for (SceneObject* d : objs)
                     Trace::Emit("object_destroyed", {{"name", d->name()}, {"id", d->instanceId()}});
-                std::vector<std::unique_ptr<SceneObject>>* owner =
+                SceneObject::List* owner =
                     o->parent_ ? &o->parent_->children_ : (o->scene_ ? &o->scene_->roots_ : nullptr);
                 if (owner) {
-                    auto it = std::find_if(owner->begin(), owner->end(), [&](auto& p) { return p.get() == o; });
-                    if (it != owner->end()) {
-                        std::unique_ptr<SceneObject> gone = std::move(*it);
-                        owner->erase(it);
-                    }
+                    // Constant time: the list knows the object's place. Freed here, with its subtree.
+                    std::unique_ptr<SceneObject> gone = owner->take(*o);
+                    ENG_ASSERT(gone, "a live object is among its parent's children or its scene's roots");
                 }
             } else if (auto* c = dynamic_cast<Component*>(target)) {
                 RemoveComponents({c});
@@ -312,12 +307,6 @@ void World::FlushDestroyed() {
                 }
             }
         }
-    }
-    if (impl_->dispatching == 0 && impl_->holes > 64 && impl_->holes * 4 > impl_->scripts.size()) {
-        auto& v = impl_->scripts;
-        v.erase(std::remove(v.begin(), v.end(), nullptr), v.end());
-        for (size_t i = 0; i < v.size(); ++i) v[i]->slot_ = static_cast<int32_t>(i);
-        impl_->holes = 0;
     }
 }
 
@@ -338,12 +327,10 @@ void World::RunPendingStarts() {
 }
 
 template <class F> void World::Dispatch(const char* what, F&& call) {
-    auto& v = impl_->scripts;
-    ++impl_->dispatching;
-    const size_t n = v.size();
-    for (size_t i = 0; i < n; ++i) {
-        Script* s = v[i];
-        if (!s || !s->started_ || !s->live_ || s->doomed_) continue;
+    // Scripts awoken during the walk wait for the next one; removed ones leave holes.
+    impl_->scripts.ForEach([&](Script& sr) {
+        Script* s = &sr;
+        if (!s->started_ || !s->live_ || s->doomed_) return;
         try {
             call(s);
         } catch (const std::exception& e) {
@@ -351,8 +338,7 @@ template <class F> void World::Dispatch(const char* what, F&& call) {
         } catch (...) {
             ReportException(s, what, "unknown exception");
         }
-    }
-    --impl_->dispatching;
+    });
 }
 
 void World::Frame(float realDelta) {
@@ -529,20 +515,30 @@ void World::ActivateScene(const std::string& name, int buildIndex, const Json& j
     std::vector<std::string> errors;
     ObjectBuilder::BuildScene(json, file, *scene, errors);
     for (auto& e : errors) Log::Error(e);
-    // Objects left behind (made by OnDestroy handlers) move into the new scene.
-    for (auto& r : impl_->active->roots_) {
-        r->scene_ = scene.get();
-        scene->roots_.push_back(std::move(r));
+    // Objects left behind (made by OnDestroy handlers) move into the new scene, with their subtrees.
+    std::vector<SceneObject*> left;
+    for (auto& r : impl_->active->roots_) left.push_back(r.get());
+    for (SceneObject* r : left) {
+        std::vector<SceneObject*> stack{r};
+        while (!stack.empty()) {
+            SceneObject* o = stack.back();
+            stack.pop_back();
+            o->scene_ = scene.get();
+            for (auto& ch : o->children_) stack.push_back(ch.get());
+        }
+        scene->roots_.push_back(impl_->active->roots_.take(*r));
     }
     impl_->active = std::move(scene);
-    std::vector<SceneObject*> roots;
+    // Callbacks below may destroy or replace anything: hold the new roots by reference.
+    std::vector<Ref<SceneObject>> roots;
     for (auto& r : impl_->active->roots_)
-        if (!r->live_) roots.push_back(r.get());
+        if (!r->live_) roots.emplace_back(r.get());
     // Whole scene built before any callback.
-    for (auto* r : roots) RegisterCreated(*r, false);
+    for (auto& r : roots)
+        if (r) RegisterCreated(*r, false);
     Trace::Emit("scene_loaded", {{"name", name}, {"objects", static_cast<int>(roots.size())}});
-    for (auto* r : roots)
-        if (r->handle().alive() && !r->doomed()) OnActiveChangedWalk(*r);
+    for (auto& r : roots)
+        if (r && !r->doomed()) OnActiveChangedWalk(*r);
 }
 
 bool World::LoadSceneNow(std::string_view name) {
@@ -587,7 +583,6 @@ void World::Reset() {
     for (auto* s : SystemList()) Guard(nullptr, s->systemName(), [&] { s->Reset(); });
     Resources::Clear();
     impl_->scripts.clear();
-    impl_->holes = 0;
     impl_->pendingStart.clear();
     impl_->doomed.clear();
     impl_->delayed.clear();
@@ -628,10 +623,8 @@ void Scenes::KeepAcrossLoads(SceneObject& obj) {
     Scene& kept = World::Get().keptScene();
     Scene* from = obj.scene_;
     if (from == &kept || !from) return;
-    auto it = std::find_if(from->roots_.begin(), from->roots_.end(), [&](auto& p) { return p.get() == &obj; });
-    if (it == from->roots_.end()) return;
-    std::unique_ptr<SceneObject> owned = std::move(*it);
-    from->roots_.erase(it);
+    std::unique_ptr<SceneObject> owned = from->roots_.take(obj);
+    if (!owned) return;
     std::vector<SceneObject*> stack{owned.get()};
     while (!stack.empty()) {
         SceneObject* o = stack.back();

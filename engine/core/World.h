@@ -60,6 +60,7 @@ public:
     void OnActiveChanged(SceneObject& obj);
     void OnEnabledChanged(Component& c);
     void OnComponentAdded(Component& c);
+    void OnLayerChanged(SceneObject& obj);  // tells every system
     std::shared_ptr<SceneLoad> StartLoad(std::string_view name);
     bool LoadSceneNow(std::string_view name);
     const std::vector<std::string>& buildList() const { return build_; }

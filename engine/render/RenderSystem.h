@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/core/SafeList.h"
+#include "engine/render/Camera.h"
 
 namespace eng {
 
@@ -44,7 +46,8 @@ public:
     void RemoveAnimator(Animator* a);
     void AddParticleSystem(ParticleSystem* p);
     void RemoveParticleSystem(ParticleSystem* p);
-    const std::vector<Camera*>& cameras() const;
+    using CameraList = SafeList<Camera*, &Camera::renderSlot_>;
+    const CameraList& cameras() const;
     size_t drawableCount() const;
 
     // Screen-space drawing after all cameras, lowest order first (the interface's canvases).

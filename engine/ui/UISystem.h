@@ -8,8 +8,11 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/core/SafeList.h"
 #include "engine/render/Rect.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Selectable.h"
 
 namespace eng {
 
@@ -56,8 +59,8 @@ public:
 private:
     UISystem();
     void UpdateTints();
-    std::vector<Canvas*> canvases_;
-    std::vector<Selectable*> selectables_;
+    SafeList<Canvas*, &Canvas::uiSlot_> canvases_;
+    SafeList<Selectable*, &Selectable::uiSlot_> selectables_;
     int overlay_ = 0;
     int64_t laidOutFrame_ = -1;
 };
