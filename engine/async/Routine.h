@@ -17,7 +17,6 @@ class Script;
 class RoutineState : public Strand {
 public:
     std::coroutine_handle<> root;
-    const Script* ownerScript = nullptr;
     void DestroyFrames() override;
     ~RoutineState() override { DestroyFrames(); }
 };

@@ -18,8 +18,7 @@ struct Scheduler::Impl {
     std::vector<std::shared_ptr<Strand>> waiting;
     std::vector<std::shared_ptr<RoutineState>> routines;
     struct Call {
-        ObjectHandle owner;
-        const Script* script;  // valid while owner is alive
+        Ref<Script> script;
         std::string method;
         double due;
         float rate;  // < 0: once
@@ -30,11 +29,32 @@ struct Scheduler::Impl {
 };
 
 Scheduler& Scheduler::Get() {
-    static Scheduler s;
-    return s;
+    static Scheduler* s = new Scheduler();  // outlives every script
+    return *s;
+}
+
+namespace {
+[[maybe_unused]] const bool g_registered = (World::AddSystem(&Scheduler::Get()), true);
 }
 
 Scheduler::Scheduler() : impl_(std::make_unique<Impl>()) {}
+
+int Scheduler::order(FramePhase phase) const {
+    switch (phase) {
+        case FramePhase::AfterFixedStep: return frame_order::kFixedWaits;
+        case FramePhase::Schedule: return frame_order::kRoutinesAndCalls;
+        default: return frame_order::kNotInPhase;
+    }
+}
+
+void Scheduler::Schedule() {
+    ResumeFrame();
+    RunInvokes();
+}
+
+// Routines end when their object goes inactive; everything of a removed script goes.
+void Scheduler::ScriptDeactivated(Script& s) { StopRoutinesOf(s); }
+void Scheduler::ScriptRemoved(Script& s) { OnOwnerRemoved(s); }
 
 namespace {
 bool Due(const Strand& s, bool fixedPass) {
@@ -129,14 +149,14 @@ void Scheduler::StopRoutine(Strand* s) {
 void Scheduler::StopRoutinesOf(const Component& owner) {
     std::vector<std::shared_ptr<RoutineState>> mine;
     for (auto& r : impl_->routines)
-        if (r->ownerScript == &owner) mine.push_back(r);
+        if (r->owner == owner.handle()) mine.push_back(r);
     for (auto& r : mine) StopRoutine(r.get());
 }
 
 void Scheduler::OnOwnerRemoved(const Component& owner) {
     StopRoutinesOf(owner);
     for (auto& c : impl_->calls)
-        if (c.script == &owner) c.cancelled = true;
+        if (c.script.rawHandle() == owner.handle()) c.cancelled = true;
     // Tasks bound to it end now.
     auto list = impl_->waiting;
     for (auto& s : list)
@@ -152,17 +172,18 @@ void Scheduler::OnOwnerRemoved(const Component& owner) {
 // ---- named calls -------------------------------------------------------------
 
 void Scheduler::Invoke(Script& owner, std::string_view method, float delay, float rate) {
-    impl_->calls.push_back({owner.handle(), &owner, std::string(method), Time::time() + std::max(0.0f, delay), rate});
+    impl_->calls.push_back({Ref<Script>(owner), std::string(method), Time::time() + std::max(0.0f, delay), rate});
 }
 
 void Scheduler::CancelInvoke(const Script& owner, std::string_view method) {
     for (auto& c : impl_->calls)
-        if (c.script == &owner && (method.empty() || c.method == method)) c.cancelled = true;
+        if (c.script.rawHandle() == owner.handle() && (method.empty() || c.method == method)) c.cancelled = true;
 }
 
 bool Scheduler::IsInvoking(const Script& owner, std::string_view method) const {
     for (auto& c : impl_->calls)
-        if (!c.cancelled && c.script == &owner && c.owner.alive() && (method.empty() || c.method == method)) return true;
+        if (!c.cancelled && c.script.rawHandle() == owner.handle() && c.script && (method.empty() || c.method == method))
+            return true;
     return false;
 }
 
@@ -172,12 +193,12 @@ void Scheduler::RunInvokes() {
     // Index loop: calls made by a named call are appended and wait for their own time.
     size_t n = calls.size();
     for (size_t i = 0; i < n; ++i) {
-        if (calls[i].cancelled || !calls[i].owner.alive()) {
+        if (calls[i].cancelled || !calls[i].script) {
             calls[i].cancelled = true;
             continue;
         }
         if (now + 1e-7 < calls[i].due) continue;
-        Script* s = const_cast<Script*>(calls[i].script);
+        Script* s = calls[i].script.get();
         if (s->doomed() || s->object().doomed()) continue;
         std::string method = calls[i].method;
         if (calls[i].rate > 0) {
@@ -252,7 +273,6 @@ RoutineHandle Script::StartRoutine(Routine routine) {
     h.promise().strand_ = st.get();
     st->root = h;
     st->resume = h;
-    st->ownerScript = this;
     st->owned = true;
     st->owner = this->handle();
     Scheduler::Get().impl_->routines.push_back(st);
@@ -260,6 +280,34 @@ RoutineHandle Script::StartRoutine(Routine routine) {
     Scheduler::Get().Start(st);
     return handle;
 }
+
+void Script::Invoke(std::string_view method, float delay) {
+    if (!HasInvokable(method)) {
+        Log::Error("Invoke: " + typeName() + " has no invokable method \"" + std::string(method) + "\"");
+        return;
+    }
+    Scheduler::Get().Invoke(*this, method, delay, -1);
+}
+
+void Script::InvokeRepeating(std::string_view method, float delay, float rate) {
+    if (!HasInvokable(method)) {
+        Log::Error("InvokeRepeating: " + typeName() + " has no invokable method \"" + std::string(method) + "\"");
+        return;
+    }
+    if (rate <= 0) {
+        Log::Error("InvokeRepeating: the repeat rate must be above 0");
+        return;
+    }
+    Scheduler::Get().Invoke(*this, method, delay, rate);
+}
+
+void Script::CancelInvoke(std::string_view method) {
+    if (method.empty()) return;
+    Scheduler::Get().CancelInvoke(*this, method);
+}
+void Script::CancelInvoke() { Scheduler::Get().CancelInvoke(*this, {}); }
+bool Script::IsInvoking(std::string_view method) const { return Scheduler::Get().IsInvoking(*this, method); }
+bool Script::IsInvoking() const { return Scheduler::Get().IsInvoking(*this, {}); }
 
 void Script::StopRoutine(const RoutineHandle& handle) {
     if (auto s = handle.state_.lock()) Scheduler::Get().StopRoutine(s.get());

@@ -72,6 +72,8 @@ protected:
 
 private:
     friend class World;
+    friend class Scheduler;
+    bool HasInvokable(std::string_view method);
     bool started_ = false;
     bool pendingStart_ = false;
     ListSlot slot_;  // place in the world's script list (awoken scripts until removed)

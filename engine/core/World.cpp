@@ -1,9 +1,10 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 #include <deque>
 
-#include "engine/async/Scheduler.h"
 #include "engine/core/App.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
@@ -48,6 +49,27 @@ std::vector<EngineSystem*>& SystemList() {
     static std::vector<EngineSystem*> s;
     return s;
 }
+std::array<std::vector<EngineSystem*>, static_cast<size_t>(FramePhase::Count)>& PhaseLists() {
+    static std::array<std::vector<EngineSystem*>, static_cast<size_t>(FramePhase::Count)> p;
+    return p;
+}
+// Per phase: the systems with an order there, by order, then by name (never by the order in
+// which static initialisers happened to register them).
+void SortPhases() {
+    for (size_t i = 0; i < PhaseLists().size(); ++i) {
+        const auto phase = static_cast<FramePhase>(i);
+        auto& list = PhaseLists()[i];
+        list.clear();
+        for (EngineSystem* s : SystemList())
+            if (s->order(phase) != frame_order::kNotInPhase) list.push_back(s);
+        std::sort(list.begin(), list.end(), [phase](EngineSystem* a, EngineSystem* b) {
+            const int oa = a->order(phase), ob = b->order(phase);
+            if (oa != ob) return oa < ob;
+            return std::string_view(a->systemName()) < std::string_view(b->systemName());
+        });
+    }
+}
+const std::vector<EngineSystem*>& In(FramePhase phase) { return PhaseLists()[static_cast<size_t>(phase)]; }
 
 struct BuiltScene {
     Json json;
@@ -66,13 +88,15 @@ void World::AddSystem(EngineSystem* system) {
     auto& s = SystemList();
     if (std::find(s.begin(), s.end(), system) != s.end()) return;
     s.push_back(system);
-    std::stable_sort(s.begin(), s.end(), [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
+    SortPhases();
 }
 void World::RemoveSystem(EngineSystem* system) {
     auto& s = SystemList();
     s.erase(std::remove(s.begin(), s.end(), system), s.end());
+    SortPhases();
 }
 const std::vector<EngineSystem*>& World::Systems() { return SystemList(); }
+const std::vector<EngineSystem*>& World::SystemsIn(FramePhase phase) { return In(phase); }
 
 void World::ReportException(const Component* owner, const char* what, const char* message) {
     std::string who = owner ? owner->typeName() + "." + what + " on \"" + owner->name() + "\"" : std::string(what);
@@ -163,7 +187,7 @@ void World::OnActiveChangedWalk(SceneObject& o) {
             }
         } else if (auto* s = dynamic_cast<Script*>(c); s && s->awoken_) {
             // Routines end when their object goes inactive.
-            Scheduler::Get().StopRoutinesOf(*s);
+            for (auto* sys : SystemList()) Guard(nullptr, sys->systemName(), [&] { sys->ScriptDeactivated(*s); });
         }
         UpdateLive(*c);
     }
@@ -256,7 +280,7 @@ void World::RemoveComponents(const std::vector<Component*>& comps) {
         if (auto* s = dynamic_cast<Script*>(c); s && s->awoken_) Guard(s, "OnDestroy", [&] { s->OnDestroy(); });
     for (Component* c : comps) {
         if (auto* s = dynamic_cast<Script*>(c)) {
-            Scheduler::Get().OnOwnerRemoved(*s);
+            for (auto* sys : SystemList()) Guard(nullptr, sys->systemName(), [&] { sys->ScriptRemoved(*s); });
             const bool listed = impl_->scripts.remove(*s);
             ENG_ASSERT(listed == s->awoken_, "an awoken script is in the dispatch list until it is removed");
         }
@@ -268,9 +292,13 @@ void World::RemoveComponents(const std::vector<Component*>& comps) {
 }
 
 void World::FlushDestroyed() {
+    // Each round removes what the previous round's OnDisable/OnDestroy handlers doomed. A chain
+    // 1,000 rounds deep is a handler that dooms something new every time (it would never end):
+    // the rest waits for the next phase's flush.
+    constexpr int kMaxRounds = 1000;
     int rounds = 0;
     while (!impl_->doomed.empty()) {
-        if (++rounds > 1000) {
+        if (++rounds > kMaxRounds) {
             Log::Error("destruction keeps creating destruction; giving up for this phase");
             break;
         }
@@ -341,16 +369,21 @@ template <class F> void World::Dispatch(const char* what, F&& call) {
     });
 }
 
+namespace {
+template <class F> void RunPhase(FramePhase phase, F&& hook) {
+    for (auto* s : In(phase)) World::Guard(nullptr, s->systemName(), [&] { hook(*s); });
+}
+}  // namespace
+
 void World::Frame(float realDelta) {
     Time::BeginFrame(realDelta);
-    auto& systems = SystemList();
 
     phase_ = 1;
-    for (auto* s : systems) Guard(nullptr, s->systemName(), [&] { s->PlatformEvents(); });
+    RunPhase(FramePhase::PlatformEvents, [](EngineSystem& s) { s.PlatformEvents(); });
     FlushDestroyed();
 
     phase_ = 2;
-    for (auto* s : systems) Guard(nullptr, s->systemName(), [&] { s->UpdateInput(); });
+    RunPhase(FramePhase::UpdateInput, [](EngineSystem& s) { s.UpdateInput(); });
     FlushDestroyed();
 
     phase_ = 3;
@@ -362,6 +395,8 @@ void World::Frame(float realDelta) {
     const float h = Time::fixedDeltaTime();
     impl_->accumulator += Time::deltaTime();
     const float scale = std::max(1.0f, Time::timeScale());
+    // Catch-up: at most maximumDeltaTime of (scaled) time in steps per frame, so that a slow frame
+    // does not cost ever more steps (the rest of the time is dropped).
     const int maxSteps = std::max(1, static_cast<int>(Time::maximumDeltaTime() * scale / h + 0.5f));
     int steps = 0;
     while (impl_->accumulator + 1e-6 >= h && Time::timeScale() > 0) {
@@ -374,10 +409,10 @@ void World::Frame(float realDelta) {
         Time::BeginFixedStep();
         RunPendingStarts();
         Dispatch("FixedUpdate", [](Script* s) { s->FixedUpdate(); });
-        for (auto* s : systems) Guard(nullptr, s->systemName(), [&] { s->PrePhysics(); });
-        for (auto* s : systems) Guard(nullptr, s->systemName(), [&] { s->StepPhysics(h); });
-        for (auto* s : systems) Guard(nullptr, s->systemName(), [&] { s->PostPhysics(); });
-        Scheduler::Get().ResumeFixed();
+        RunPhase(FramePhase::PrePhysics, [](EngineSystem& s) { s.PrePhysics(); });
+        RunPhase(FramePhase::StepPhysics, [h](EngineSystem& s) { s.StepPhysics(h); });
+        RunPhase(FramePhase::PostPhysics, [](EngineSystem& s) { s.PostPhysics(); });
+        RunPhase(FramePhase::AfterFixedStep, [](EngineSystem& s) { s.AfterFixedStep(); });
         FlushDestroyed();
         Time::EndFixedStep();
     }
@@ -390,17 +425,16 @@ void World::Frame(float realDelta) {
 
     phase_ = 6;
     ProcessDelayedDestroys();
-    Scheduler::Get().ResumeFrame();
-    Scheduler::Get().RunInvokes();
+    RunPhase(FramePhase::Schedule, [](EngineSystem& s) { s.Schedule(); });
     FlushDestroyed();
 
     phase_ = 7;
     const float dt = Time::deltaTime(), rdt = Time::unscaledDeltaTime();
-    for (auto* s : systems) Guard(nullptr, s->systemName(), [&] { s->Animate(dt, rdt); });
+    RunPhase(FramePhase::Animate, [&](EngineSystem& s) { s.Animate(dt, rdt); });
     FlushDestroyed();
 
     phase_ = 8;
-    for (auto* s : systems) Guard(nullptr, s->systemName(), [&] { s->UpdateTweens(dt, rdt); });
+    RunPhase(FramePhase::UpdateTweens, [&](EngineSystem& s) { s.UpdateTweens(dt, rdt); });
     FlushDestroyed();
 
     phase_ = 9;
@@ -410,7 +444,7 @@ void World::Frame(float realDelta) {
     FlushDestroyed();
 
     phase_ = 11;
-    for (auto* s : systems) Guard(nullptr, s->systemName(), [&] { s->Render(); });
+    RunPhase(FramePhase::Render, [](EngineSystem& s) { s.Render(); });
     phase_ = 0;
 }
 
@@ -501,8 +535,11 @@ void World::ProcessLoads() {
 }
 
 void World::ActivateScene(const std::string& name, int buildIndex, const Json& json, const std::string& file) {
-    // The old scene goes first (its objects get OnDisable/OnDestroy).
-    for (int round = 0; round < 8 && !impl_->active->roots_.empty(); ++round) {
+    // The old scene goes first (its objects get OnDisable/OnDestroy). OnDestroy handlers may make
+    // new objects there; 8 rounds also destroy what those make and what that makes, and whatever
+    // is still left after them moves into the new scene (below) rather than being lost.
+    constexpr int kTeardownRounds = 8;
+    for (int round = 0; round < kTeardownRounds && !impl_->active->roots_.empty(); ++round) {
         std::vector<SceneObject*> roots;
         for (auto& r : impl_->active->roots_) roots.push_back(r.get());
         for (auto* r : roots) MarkDestroy(*r);
@@ -563,7 +600,10 @@ bool World::LoadSceneNow(std::string_view name) {
 // ---- reset and shutdown -------------------------------------------------------------
 
 void World::DestroyAllLive() {
-    for (int round = 0; round < 8; ++round) {
+    // As for a scene change: 8 rounds for objects made by OnDestroy handlers; what is left after
+    // them is freed without callbacks when the scenes are dropped.
+    constexpr int kTeardownRounds = 8;
+    for (int round = 0; round < kTeardownRounds; ++round) {
         std::vector<SceneObject*> roots;
         for (Scene* s : loadedScenes())
             for (auto& r : s->roots_) roots.push_back(r.get());
@@ -579,7 +619,6 @@ void World::Reset() {
     phase_ = 0;
     DestroyAllLive();
     App::SetQuitting(quitting);
-    Scheduler::Get().Reset();
     for (auto* s : SystemList()) Guard(nullptr, s->systemName(), [&] { s->Reset(); });
     Resources::Clear();
     impl_->scripts.clear();
@@ -597,7 +636,6 @@ void World::Shutdown() {
     App::SetQuitting(true);
     Dispatch("OnApplicationQuit", [](Script* s) { s->OnApplicationQuit(); });
     DestroyAllLive();
-    Scheduler::Get().Reset();
     for (auto* s : SystemList()) Guard(nullptr, s->systemName(), [&] { s->Shutdown(); });
     impl_->templates->roots_.clear();
     Resources::Clear();

@@ -29,7 +29,10 @@ public:
 
     static void AddSystem(EngineSystem* system);
     static void RemoveSystem(EngineSystem* system);
+    // Every system, in registration order (signals, reset and shutdown go to all of them).
     static const std::vector<EngineSystem*>& Systems();
+    // The systems that take part in `phase`, in the order of the frame-order table.
+    static const std::vector<EngineSystem*>& SystemsIn(FramePhase phase);
 
     // Runs `fn` as a callback of `owner`: an escaping exception is logged with `what`.
     template <class F> static void Guard(const Component* owner, const char* what, F&& fn) {

@@ -31,6 +31,14 @@ public:
     ~PhysicsSystem() override;
 
     const char* systemName() const override { return "physics"; }
+    int order(FramePhase phase) const override {
+        switch (phase) {
+            case FramePhase::PrePhysics: return frame_order::kPhysics;
+            case FramePhase::StepPhysics: return frame_order::kPhysics;
+            case FramePhase::PostPhysics: return frame_order::kPhysics;
+            default: return frame_order::kNotInPhase;
+        }
+    }
     void PrePhysics() override;
     void StepPhysics(float h) override;
     void PostPhysics() override;

@@ -25,7 +25,14 @@ public:
     static RenderSystem& Get();
 
     const char* systemName() const override { return "render"; }
-    int order() const override { return -100; }  // the platform's event pump comes first
+    int order(FramePhase phase) const override {
+        switch (phase) {
+            case FramePhase::PlatformEvents: return frame_order::kWindowEvents;
+            case FramePhase::Animate: return frame_order::kAnimatorsAndParticles;
+            case FramePhase::Render: return frame_order::kDrawAndPresent;
+            default: return frame_order::kNotInPhase;
+        }
+    }
     void PlatformEvents() override;
     void Animate(float scaledDt, float realDt) override;
     void Render() override;

@@ -13,6 +13,12 @@ public:
     static SkeletonSystem& Get();
 
     const char* systemName() const override { return "skeleton"; }
+    int order(FramePhase phase) const override {
+        switch (phase) {
+            case FramePhase::Animate: return frame_order::kSkeletons;
+            default: return frame_order::kNotInPhase;
+        }
+    }
     void Animate(float scaledDt, float realDt) override;
     void Reset() override;
 

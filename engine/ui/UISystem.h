@@ -27,6 +27,13 @@ public:
     static UISystem& Get();
 
     const char* systemName() const override { return "ui"; }
+    int order(FramePhase phase) const override {
+        switch (phase) {
+            case FramePhase::PlatformEvents: return frame_order::kPointerEvents;
+            case FramePhase::Render: return frame_order::kInterfaceLayout;
+            default: return frame_order::kNotInPhase;
+        }
+    }
     void PlatformEvents() override;
     // Keeps the layout (local positions) current on frames that draw nothing.
     void Render() override;
