@@ -1,7 +1,7 @@
 #include "KRM/KRM_Example/_02_Scripts/UI/UI_帧率.h"
 
+#include <charconv>
 #include <cmath>
-#include <string>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Registry.h"
@@ -31,8 +31,11 @@ void UI_帧率::Update() {
     }
     if (_Timer > 0) return;
     // The timer only runs down on counted frames, so the mean always has frames behind it.
-    if (_Text_帧率 && _间隔内运行帧数 > 0)
-        _Text_帧率->text = "FPS:" + std::to_string(std::lround(_累积时间 / _间隔内运行帧数));
+    if (_Text_帧率 && _间隔内运行帧数 > 0) {
+        char buf[32] = "FPS:";
+        const auto end = std::to_chars(buf + 4, buf + sizeof buf, std::lround(_累积时间 / _间隔内运行帧数)).ptr;
+        _Text_帧率->text.assign(buf, end);  // in place: no allocation once the text has its size
+    }
     _累积时间 = 0;
     _间隔内运行帧数 = 0;
     _Timer = _更新间隔;
