@@ -37,9 +37,21 @@ const std::string& Resources::Root() { return S().root; }
 std::string Resources::ResourcesDir() { return S().root + "/Resources"; }
 std::string Resources::RootsDir() { return S().root + "/ResourceRoots"; }
 
+namespace {
+std::string Rooted(std::string_view root, std::string_view rel) {
+    std::string out;
+    out.reserve(root.size() + rel.size() + 2);
+    out.push_back('@');
+    out.append(root);
+    out.push_back('/');
+    out.append(rel);
+    return out;
+}
+}  // namespace
+
 std::string Resources::InRoot(std::string_view root, std::string_view path) {
     if (root.empty()) return std::string(path);
-    return "@" + std::string(root) + "/" + std::string(path);
+    return Rooted(root, path);
 }
 
 namespace {
@@ -78,7 +90,7 @@ std::string Resources::Relative(std::string_view path, std::string_view root) {
     std::string_view r, rel;
     SplitRooted(path, r, rel);
     if (r == root) return std::string(rel);
-    return "@" + std::string(r) + "/" + std::string(rel);
+    return Rooted(r, rel);
 }
 
 std::string Resources::FileOf(std::string_view path) {
