@@ -34,8 +34,10 @@ public:
     virtual void LayerChanged(SceneObject& o) { (void)o; }
     // an awoken script's object went inactive (its routines end);
     virtual void ScriptDeactivated(Script& s) { (void)s; }
-    // a script is being removed (after its OnDestroy): what it owns goes.
+    // a script is being removed (after its OnDestroy): what it owns goes;
     virtual void ScriptRemoved(Script& s) { (void)s; }
+    // a scene was activated (built, prepared, awoken): build what its first frame would build.
+    virtual void SceneLoaded() {}
     virtual void Reset() {}       // the world was reset (tests): drop all state
     virtual void Shutdown() {}    // program end
 };

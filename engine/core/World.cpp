@@ -552,6 +552,7 @@ void World::ActivateScene(const std::string& name, int buildIndex, const Json& j
     std::vector<std::string> errors;
     ObjectBuilder::BuildScene(json, file, *scene, errors);
     for (auto& e : errors) Log::Error(e);
+    PrepareForScene(*scene);
     // Objects left behind (made by OnDestroy handlers) move into the new scene, with their subtrees.
     std::vector<SceneObject*> left;
     for (auto& r : impl_->active->roots_) left.push_back(r.get());
@@ -576,6 +577,30 @@ void World::ActivateScene(const std::string& name, int buildIndex, const Json& j
     Trace::Emit("scene_loaded", {{"name", name}, {"objects", static_cast<int>(roots.size())}});
     for (auto& r : roots)
         if (r && !r->doomed()) OnActiveChangedWalk(*r);
+    for (auto* s : SystemList()) Guard(nullptr, s->systemName(), [&] { s->SceneLoaded(); });
+}
+
+// Building the scene loaded every template and asset its fields name, and theirs, transitively.
+// What first uses would build (renderer textures, ...) is built now, for those and for whatever
+// was loaded before and not prepared yet, so the first explosion costs what the next one does.
+void World::PrepareForScene(Scene& scene) {
+    auto prepareTree = [](SceneObject& root) {
+        std::vector<SceneObject*> stack{&root};
+        while (!stack.empty()) {
+            SceneObject* o = stack.back();
+            stack.pop_back();
+            for (auto& c : o->components_)
+                if (!c->prepared_) {
+                    c->prepared_ = true;
+                    Guard(c.get(), "OnPrepare", [&] { c->OnPrepare(); });
+                }
+            for (auto& ch : o->children_) stack.push_back(ch.get());
+        }
+    };
+    Resources::ForEachLoaded(prepareTree, [](Asset& a) {
+        Guard(nullptr, "preparing an asset", [&] { a.Prepare(); });
+    });
+    for (auto& r : scene.roots_) prepareTree(*r);
 }
 
 bool World::LoadSceneNow(std::string_view name) {

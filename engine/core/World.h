@@ -81,6 +81,7 @@ private:
     void ProcessLoads();
     void ActivateScene(const std::string& name, int buildIndex, const Json& json, const std::string& file);
     void DestroyAllLive();
+    void PrepareForScene(Scene& scene);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::vector<std::string> build_;

@@ -88,6 +88,14 @@ void RenderSystem::Render() {
     Window::Present();
 }
 
+// When something is being drawn, the new scene is drawn once now, unseen (the next frame draws
+// over it): the renderer's first-use work (scratch buffers, blit tables, fonts) moves into the
+// load instead of the scene's first frame.
+void RenderSystem::SceneLoaded() {
+    if (!Window::isOpen() || !Renderer2D::Get().ready()) return;
+    RenderFrame();
+}
+
 void RenderSystem::RenderFrame() {
     Renderer2D& r = Renderer2D::Get();
     if (!r.ready()) return;

@@ -36,6 +36,7 @@ public:
     void PlatformEvents() override;
     void Animate(float scaledDt, float realDt) override;
     void Render() override;
+    void SceneLoaded() override;
     void Reset() override;
     void Shutdown() override;
 

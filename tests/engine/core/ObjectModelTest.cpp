@@ -12,6 +12,7 @@ ENG_REGISTER(Probe);
 ENG_REGISTER(ProbeData);
 
 using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
 using namespace eng;
 
 class CoreTest : public testing_support::WorldTest {
@@ -75,6 +76,22 @@ TEST_F(CoreTest, ReferenceStaysMissingWhenItsSlotIsReused) {
     EXPECT_FALSE(old == Ref<SceneObject>(b));
     EXPECT_THROW((void)old->name(), MissingReference);
     EXPECT_TRUE(Ref<SceneObject>(b));
+}
+
+TEST_F(CoreTest, SceneLoadPreparesItsComponentsAndItsTemplatesOnceBeforeCallbacks) {
+    auto labels = [] {
+        std::vector<std::string> out;
+        for (auto& [l, journal] : Probe::prepared) out.push_back(l);
+        return out;
+    };
+    Probe::prepared.clear();
+    ASSERT_TRUE(Scenes::LoadNow("A"));
+    // The template the scene places (its inactive child too), then the scene's own objects.
+    EXPECT_THAT(labels(), UnorderedElementsAre("thing", "inner", "root", "child", "placed", "inner"));
+    for (auto& [l, journal] : Probe::prepared) EXPECT_EQ(journal, 0u) << l << " prepared after a callback";
+    Probe::prepared.clear();
+    ASSERT_TRUE(Scenes::LoadNow("A"));
+    EXPECT_THAT(labels(), UnorderedElementsAre("root", "child", "placed", "inner")) << "the template only once";
 }
 
 TEST_F(CoreTest, DelayedDestroyCountsScaledTime) {
