@@ -65,6 +65,7 @@ protected:
 private:
     friend class World;
     friend class SceneObject;
+    void MarkDoomed() { doomed_ = true; }
     ObjectHandle handle_;
     uint64_t id_;
     bool doomed_ = false;

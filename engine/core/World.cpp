@@ -238,8 +238,8 @@ void World::MarkDestroy(SceneObject& obj) {
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
-        o->doomed_ = true;
-        for (auto& c : o->components_) c->doomed_ = true;
+        o->MarkDoomed();
+        for (auto& c : o->components_) c->MarkDoomed();
         for (auto& ch : o->children_) stack.push_back(ch.get());
     }
     impl_->doomed.push_back(obj.handle());
@@ -255,7 +255,7 @@ void World::MarkDestroy(Component& c) {
         Log::Error("Destroy: a component of a template cannot be destroyed");
         return;
     }
-    c.doomed_ = true;
+    c.MarkDoomed();
     impl_->doomed.push_back(c.handle());
 }
 

@@ -130,10 +130,12 @@ public:
         info->ease = e;
         info->curve.reset();
         polyIndex = IsSine(e) ? kNoPoly : static_cast<uint8_t>(static_cast<unsigned>(e) & 15u);
+        EaseChanged();
     }
     void SetEase(std::shared_ptr<const Curve> c) {
         info->curve = std::move(c);
         polyIndex = kNoPoly;
+        EaseChanged();
     }
     bool linear() const { return !info->curve && info->ease == Ease::Linear; }
     // Total length: delay plus all passes; infinite for endless loops.
@@ -188,6 +190,7 @@ protected:
     void LoseTarget();
     void SampleFailed(const char* what);
     virtual void Begin() {}  // read start values
+    virtual void EaseChanged() {}  // polyIndex changed (a batch per ease may follow it)
     // Renders the body from body time `from` to `to` (both 0..duration).
     virtual void Render(double from, double to, bool includeFrom, bool silent) = 0;
 
@@ -220,32 +223,38 @@ template <class T, class G, class S>
 class ValueCore final : public TweenCore {
 public:
     ValueCore(G g, S s, const T& endValue) : set_(std::move(s)), end_(endValue) {
-        batch = &Batch;
+        batch = BatchOf(polyIndex);
         info->readStart = [this, g = std::move(g)]() mutable { start_ = static_cast<T>(g()); };
     }
 
-    // Running within one pass: only the value changes.
-    void Sample(double p) {
+    // Running within one pass: only the value changes. P: the ease's polynomial, known at
+    // compile time (kNoPoly: a curve or a sine ease, evaluated at run time).
+    template <unsigned P> void Sample(double p) {
         pos = p;
         if (TargetGone()) [[unlikely]] {
             LoseTarget();
             return;
         }
-        set_(Mix(start_, end_, EaseAt(static_cast<float>(p - passOrigin) * passScale)));
+        const float t = static_cast<float>(p - passOrigin) * passScale;
+        float e;
+        if constexpr (P == kNoPoly) e = EaseAt(t);
+        else e = EvaluatePolyAt<P>(t);
+        set_(Mix(start_, end_, e));
     }
 
-    static size_t Batch(TweenList& list, size_t k, size_t end, double scaled, double real) {
+    // The frame update of a run of value tweens of this kind with ease P.
+    template <unsigned P> static size_t Batch(TweenList& list, size_t k, size_t end, double scaled, double real) {
         const double dts[2] = {scaled, real};
         for (; k < end; ++k) {
             TweenCore* base = list[k].get();  // re-read: callbacks may grow the list
-            if (base->batch != &Batch) break;
+            if (base->batch != &Batch<P>) break;
             auto* c = static_cast<ValueCore*>(base);
             const double dt = dts[c->realTime];
             const double p = c->pos + dt;
             if (p < c->fastUntil) [[likely]] {
                 if (dt > 0) {
                     try {
-                        c->Sample(p);
+                        c->template Sample<P>(p);
                     } catch (const std::exception& e) {
                         c->SampleFailed(e.what());
                     } catch (...) {
@@ -260,6 +269,7 @@ public:
     }
 
 protected:
+    void EaseChanged() override { batch = BatchOf(polyIndex); }
     void Begin() override {
         if (TargetGone()) {
             info->lost = true;
@@ -277,6 +287,13 @@ protected:
     }
 
 private:
+    template <unsigned... P> static TweenBatch PickBatch(uint8_t poly, std::integer_sequence<unsigned, P...>) {
+        TweenBatch b = &Batch<kNoPoly>;
+        ((poly == P ? (b = &Batch<P>, 0) : 0), ...);
+        return b;
+    }
+    static TweenBatch BatchOf(uint8_t poly) { return PickBatch(poly, std::make_integer_sequence<unsigned, 16>()); }
+
     S set_;
     T start_{};
     T end_;
