@@ -23,6 +23,10 @@ struct World::Impl {
     SafeList<Script*, &Script::slot_> scripts;  // dispatch list, in Awake order
     std::vector<Ref<Script>> pendingStart;
     std::vector<ObjectHandle> doomed;
+    // Scratch lists of the flush, one per nesting level (a callback may flush again), kept so
+    // that a flush of many objects does not allocate per object.
+    std::vector<std::vector<Component*>> teardownScratch;
+    int flushDepth = 0;
     struct Delayed {
         ObjectHandle target;
         double due;
@@ -164,9 +168,10 @@ void World::RegisterCreated(SceneObject& root, bool awaken) {
             }
         for (size_t i = o->children_.size(); i-- > 0;) stack.push_back(o->children_[i].get());
     }
+    const bool tracing = Trace::IsOpen();  // the record is not even built without a trace
     for (SceneObject* o : created) {
         o->live_ = true;
-        Trace::Emit("object_created", {{"name", o->name()}, {"id", o->instanceId()}});
+        if (tracing) Trace::Emit("object_created", {{"name", o->name()}, {"id", o->instanceId()}});
     }
     if (awaken) OnActiveChangedWalk(root);
 }
@@ -308,15 +313,22 @@ void World::FlushDestroyed() {
             Object* target = h.get();
             if (!target) continue;
             if (auto* o = dynamic_cast<SceneObject*>(target)) {
-                std::vector<Component*> comps;
+                const int depth = impl_->flushDepth++;
+                if (impl_->teardownScratch.size() <= static_cast<size_t>(depth)) impl_->teardownScratch.resize(depth + 1);
+                std::vector<Component*> comps = std::move(impl_->teardownScratch[depth]);
+                comps.clear();
                 Teardown(*o, comps);
                 RemoveComponents(comps);
+                impl_->teardownScratch[depth] = std::move(comps);
+                --impl_->flushDepth;
                 if (!h.alive()) continue;
-                std::vector<SceneObject*> objs{o};
-                for (size_t i = 0; i < objs.size(); ++i)
-                    for (auto& ch : objs[i]->children_) objs.push_back(ch.get());
-                for (SceneObject* d : objs)
-                    Trace::Emit("object_destroyed", {{"name", d->name()}, {"id", d->instanceId()}});
+                if (Trace::IsOpen()) {
+                    std::vector<SceneObject*> objs{o};
+                    for (size_t i = 0; i < objs.size(); ++i)
+                        for (auto& ch : objs[i]->children_) objs.push_back(ch.get());
+                    for (SceneObject* d : objs)
+                        Trace::Emit("object_destroyed", {{"name", d->name()}, {"id", d->instanceId()}});
+                }
                 SceneObject::List* owner =
                     o->parent_ ? &o->parent_->children_ : (o->scene_ ? &o->scene_->roots_ : nullptr);
                 if (owner) {

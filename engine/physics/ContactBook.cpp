@@ -528,16 +528,17 @@ struct ContactBook::Impl {
                 }
             return false;
         };
-        std::vector<Event> now;
+        // (Each exit is delivered on its own copy: handlers may grow the queue.)
         auto& queued = QueuedOf(c);
-        for (uint32_t i : queued) {
-            Event& p = pending[i];
+        for (size_t q = 0; q < queued.size(); ++q) {
+            Event& p = pending[queued[q]];
             if (p.taken || !p.Names(&c)) continue;
-            if (!enterWaiting(p)) now.push_back(p);
             p.taken = true;
+            if (enterWaiting(p)) continue;
+            Event now = p;
+            DeliverOne(now);
         }
-        queued.clear();
-        if (!now.empty()) DeliverAll(now);
+        QueuedOf(c).clear();
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "engine/core/ProjectSettings.h"
@@ -62,6 +63,13 @@ b2BodyType ToB2(RigidbodyType2D t) {
     }
 }
 
+// Box2D proxies of a body (one per shape child of each fixture).
+int ProxyCount(b2Body& b) {
+    int n = 0;
+    for (b2Fixture* f = b.GetFixtureList(); f; f = f->GetNext()) n += f->GetShape()->GetChildCount();
+    return n;
+}
+
 bool ObjectDying(const SceneObject& o) {
     for (const SceneObject* p = &o; p; p = p->parent())
         if (p->doomed()) return true;
@@ -96,6 +104,19 @@ struct PhysicsSystem::Impl : public b2ContactListener, public b2ContactFilter {
     SafeList<Collider2D*, &Collider2D::slot_> colliders;
     ContactBook contacts;
     std::vector<size_t> moved;  // scratch: slots written back
+    int proxyRemovals = 0;      // Box2D proxies removed since its move buffer was last emptied
+
+    // Box2D removes a proxy by scanning its buffer of proxies moved or made since the last pair
+    // search, so removing many (a level's worth of colliders going, or retyped right after they
+    // were made) would cost their count squared. Every 32 removals the pair search runs first
+    // (as it would at the next step; it only makes not-yet-touching contacts) and empties that
+    // buffer, which keeps removal linear.
+    void BeforeProxyRemoval(int count) {
+        proxyRemovals += count;
+        if (proxyRemovals < 32) return;
+        proxyRemovals = 0;
+        if (world && !world->IsLocked()) const_cast<b2ContactManager&>(world->GetContactManager()).FindNewContacts();
+    }
 
     void NewWorld() {
         world = std::make_unique<b2World>(b2Vec2(0, 0));
@@ -314,9 +335,21 @@ void PhysicsSystem::UnrealizeBody(RigidBody2D& rb) {
     m.bodies.remove(rb);
     RemoveKinematic(rb);
     m.moves.remove(rb);
-    std::vector<Collider2D*> hosted(rb.colliders_.begin(), rb.colliders_.end());
+    // Usually a few: kept on the stack.
+    Collider2D* few[8];
+    std::vector<Collider2D*> many;
+    size_t count = 0;
+    for (Collider2D* c : rb.colliders_) {
+        if (count < 8) few[count] = c;
+        else {
+            if (many.empty()) many.assign(few, few + 8);
+            many.push_back(c);
+        }
+        ++count;
+    }
+    Collider2D** hostedBegin = count <= 8 ? few : many.data();
     rb.colliders_.clear();
-    for (Collider2D* c : hosted) {
+    for (Collider2D* c : std::span<Collider2D*>(hostedBegin, count)) {
         c->host_ = nullptr;
         c->onHostObject_ = false;
         if (Dying(*c)) {
@@ -328,7 +361,10 @@ void PhysicsSystem::UnrealizeBody(RigidBody2D& rb) {
             if (c->isActiveAndEnabled()) BuildFixtures(*c);
         }
     }
-    if (rb.body_) m.world->DestroyBody(rb.body_);
+    if (rb.body_) {
+        m.BeforeProxyRemoval(ProxyCount(*rb.body_));
+        m.world->DestroyBody(rb.body_);
+    }
     rb.body_ = nullptr;
 }
 
@@ -548,6 +584,7 @@ void PhysicsSystem::DestroyFixtures(Collider2D& c) {
         return;
     }
     if (c.ownBody_) {
+        impl_->BeforeProxyRemoval(ProxyCount(*c.ownBody_));
         impl_->world->DestroyBody(c.ownBody_);
         c.ownBody_ = nullptr;
         c.fixtures_.clear();
@@ -555,6 +592,9 @@ void PhysicsSystem::DestroyFixtures(Collider2D& c) {
     }
     if (c.fixtures_.empty()) return;
     b2Body* body = c.fixtures_.front()->GetBody();
+    int proxies = 0;
+    for (b2Fixture* f : c.fixtures_) proxies += f->GetShape()->GetChildCount();
+    impl_->BeforeProxyRemoval(proxies);
     for (b2Fixture* f : c.fixtures_) body->DestroyFixture(f);
     c.fixtures_.clear();
     if (c.host_) ApplyMass(*c.host_);
@@ -686,6 +726,7 @@ void PhysicsSystem::PrePhysics() {
     // Pairs for proxies that were moved, refiltered or re-enabled since the last step, so that
     // their contacts begin in this step.
     const_cast<b2ContactManager&>(m.world->GetContactManager()).FindNewContacts();
+    m.proxyRemovals = 0;
 }
 
 void PhysicsSystem::StepPhysics(float h) {
