@@ -1,5 +1,6 @@
 #include "_02_Scripts/Manager/Mgr_Game.h"
 
+#include "_02_Scripts/Enemy/Enemy_Boss.h"
 #include "_02_Scripts/Manager/Mgr_Camera.h"
 #include "_02_Scripts/Manager/Mgr_UI.h"
 #include "_02_Scripts/Player/PlayerController.h"
@@ -24,7 +25,7 @@ constexpr float kNearClip = 0.3f;
 
 void Mgr_Game::Bind(eng::Fields& f) {
     KRM_MonoSingleton::Bind(f);
-    f("_PC", _PC)("_下一关禁用生成角色", _下一关禁用生成角色)("_已结束游戏", _已结束游戏);
+    f("_PC", _PC)("_Boss", _Boss)("_下一关禁用生成角色", _下一关禁用生成角色)("_已结束游戏", _已结束游戏);
     f.method("F_游戏结束", &Mgr_Game::F_游戏结束)
         .method("F_暂停游戏", &Mgr_Game::F_暂停游戏)
         .method("F_继续游戏", &Mgr_Game::F_继续游戏)
@@ -55,6 +56,15 @@ PlayerController* Mgr_Game::F_GetPlayer() {
                 eng::Instantiate(*proto, eng::Vec3(0, 0, 0), eng::Quat(1, 0, 0, 0)));
     }
     return _PC.get();
+}
+
+Enemy_Boss* Mgr_Game::F_GetBoss() {
+    if (!_Boss) {
+        const eng::Vec2 p = F_获取屏幕外的生成位置(5);
+        if (auto* proto = eng::Resources::Load<Enemy_Boss>("Enemy_Boss"))
+            _Boss = eng::Ref<Enemy_Boss>(eng::Instantiate(*proto, eng::Vec3(p.x, p.y, 0), eng::Quat(1, 0, 0, 0)));
+    }
+    return _Boss.get();
 }
 
 eng::Vec2 Mgr_Game::F_获取屏幕外的生成位置(float d) {

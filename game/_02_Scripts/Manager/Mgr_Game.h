@@ -1,8 +1,8 @@
 #pragma once
 // The state of a game in progress: the pause flag, the play-allowed flag and the game clock
-// (statics every gameplay object reads), the one player (made on demand from the resource
-// object "Player"), the choice of ending when the game is over, pause and continue, and a
-// fade of a skeleton's alpha. A global singleton, made by the first reader of Instance.
+// (statics every gameplay object reads), the one player and the one boss (made on demand from
+// the resource objects "Player" and "Enemy_Boss"), the choice of ending when the game is
+// over, pause and continue, and a fade of a skeleton's alpha. A global singleton, made by the first reader of Instance.
 // The level flows that load scenes are operations of this class too.
 #include <string>
 
@@ -14,6 +14,7 @@
 namespace eng {
 class SkeletonAnimation;
 }
+class Enemy_Boss;
 class PlayerController;
 
 class Mgr_Game : public KRM::KRM_MonoSingleton<Mgr_Game> {
@@ -32,6 +33,7 @@ public:
 
     // ---- instance ----
     eng::Ref<PlayerController> _PC;
+    eng::Ref<Enemy_Boss> _Boss;
     // One shot: the next F_GetPlayer returns no player.
     bool _下一关禁用生成角色 = false;
     // An ending has been chosen in this game; cleared when a new game starts.
@@ -39,6 +41,9 @@ public:
 
     // The player, made at the origin from the resource object "Player" when none is alive.
     PlayerController* F_GetPlayer();
+    // The boss, made 5 units outside a random side of the view from the resource object
+    // "Enemy_Boss" when none is alive.
+    Enemy_Boss* F_GetBoss();
     // A random point `offsetDistance` world units outside a random side of the camera's view.
     eng::Vec2 F_获取屏幕外的生成位置(float offsetDistance);
     // Chooses the ending from the player's state, shows it on the game-over panel and pauses
