@@ -8,11 +8,14 @@
 
 #include "MapFixture.h"
 #include "_02_Scripts/Map/C_下一关传送门.h"
+#include "_02_Scripts/Map/C_可破坏障碍.h"
+#include "_02_Scripts/Map/C_宝箱.h"
 #include "_02_Scripts/Map/C_传送门.h"
 #include "_02_Scripts/Map/C_尖刺机关.h"
 #include "_02_Scripts/Map/C_显示同步边界.h"
 #include "_02_Scripts/Map/C_炸弹障碍.h"
 #include "engine/core/Scenes.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 
@@ -103,6 +106,16 @@ TEST_P(LevelTest, IsARealLevelToCrossFromItsStartPoint) {
     ASSERT_LT(lo.x, hi.x);
     ASSERT_LT(lo.y, hi.y);
 
+    // Nothing solid stands inside a wall.
+    SceneObject* walls = Scenes::Find("Walls");
+    ASSERT_NE(walls, nullptr);
+    for (BoxCollider2D* w : walls->GetComponentsInChildren<BoxCollider2D>()) {
+        for (Collider2D* c : Physics2D::OverlapBoxAll(XY(*w), w->size() - Vec2(0.1f, 0.1f), 0, ~0)) {
+            if (c->isTrigger() || c->object().parent() == walls) continue;
+            ADD_FAILURE() << c->object().name() << " stands in " << w->object().name();
+        }
+    }
+
     Walkable grid(lo, hi);
     const std::set<int> reach = grid.Reach(start);
     ASSERT_FALSE(reach.empty()) << "the start point is free";
@@ -135,6 +148,13 @@ TEST_P(LevelTest, IsARealLevelToCrossFromItsStartPoint) {
     EXPECT_GE(bombs.size(), 3u);
     for (C_尖刺机关* s : spikes) EXPECT_TRUE(grid.Reaches(reach, XY(*s), 1.5f)) << s->name() << " can be met";
     for (C_炸弹障碍* b : bombs) EXPECT_TRUE(grid.Reaches(reach, XY(*b), 1.5f)) << b->name() << " can be met";
+
+    auto chests = Scenes::FindObjectsOfType<C_宝箱>();  // the spray-only ones too
+    auto breakables = Scenes::FindObjectsOfType<C_可破坏障碍>();
+    EXPECT_GE(chests.size(), 3u);
+    EXPECT_GE(breakables.size(), 3u);
+    for (C_宝箱* c : chests) EXPECT_TRUE(grid.Reaches(reach, XY(*c), 1.5f)) << c->name() << " can be opened";
+    for (C_可破坏障碍* b : breakables) EXPECT_TRUE(grid.Reaches(reach, XY(*b), 1.5f)) << b->name() << " can be met";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelTest, ::testing::Values(1, 2, 3));
