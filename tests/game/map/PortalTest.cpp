@@ -132,7 +132,7 @@ TEST_F(PortalTest, NextLevelPortalHidesItsMarkerAndFiresOnceForAValidId) {
     struct Case {
         int id;
         bool fires;
-    } cases[] = {{-1, false}, {0, false}, {1, true}, {2, true}, {3, true}};
+    } cases[] = {{-1, false}, {0, false}, {1, true}, {3, true}, {4, true}};  // the manager ignores 4
     PlayerController& daru = Player();
     for (const Case& c : cases) {
         SCOPED_TRACE("id " + std::to_string(c.id));
