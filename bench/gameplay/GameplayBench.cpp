@@ -1,6 +1,6 @@
-// The sandbox at its busiest: the Daru spraying with the inheritance at the target, three fans
-// spraying with him, the pet ticking beside him, the microphone pulling 100 items in, every
-// chest broken open. One whole frame (scripts, physics, skeletons and particles, tweens, and
+// The sandbox at its busiest: the Daru spraying with the inheritance, three fans spraying with
+// him, the pet ticking beside him, the microphone pulling 100 items in (topped up before every
+// frame), every chest broken open. One whole frame (scripts, physics, skeletons and particles, tweens, and
 // drawing at 540 x 960 headless) is timed; the median is printed as a share of a 16.7 ms
 // frame (target at most 1/8), with each phase's share of it.
 #include <benchmark/benchmark.h>
@@ -17,7 +17,9 @@
 #include "_02_Scripts/Manager/Mgr_UI.h"
 #include "_02_Scripts/Map/C_宝箱.h"
 #include "_02_Scripts/Map/C_道具.h"
+#include "_02_Scripts/Player/C_Player_Daru的洗礼.h"
 #include "_02_Scripts/Player/C_攻击控制遥感.h"
+#include "_02_Scripts/Player/C_狂热粉丝.h"
 #include "_02_Scripts/Player/C_猪咪炒饭.h"
 #include "_02_Scripts/Player/PlayerController.h"
 #include "_02_Scripts/UI/UI_InGame.h"
@@ -36,7 +38,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kItems = 100;
-constexpr int kCycle = 40;  // frames between refills of the pulled items
+constexpr int kReport = 30;  // the frame whose moment is printed
 constexpr double kFrameBudgetMs = 1000.0 / 60;
 
 enum Phase { kPhysics, kSkeletons, kTweens, kDrawing, kPhases };
@@ -74,6 +76,7 @@ public:
 struct Sandbox {
     PlayerController* pc = nullptr;
     C_道具* itemProto = nullptr;
+    std::vector<Ref<C_道具>> pulling;  // the items put into the microphone's zone
 
     Sandbox() {
         static PhaseStart start;
@@ -103,9 +106,9 @@ struct Sandbox {
         // The pet beside the spraying Daru (in play the pet is a main attack of its own).
         C_猪咪炒饭& pet = Instantiate(*pc->_C_猪咪炒饭_Prefab, &pc->transform());
         pet._伤害间隔 = d._猪咪炒饭伤害间隔;
-        // Hold the attack stick up, toward the target.
+        // Hold the attack stick to the right.
         C_攻击控制遥感* stick = Mgr_UI::Instance()->F_GetUIPanel<UI_InGame>()._C_攻击控制遥感.get();
-        stick->_Joystick->setInput({0, 1});
+        stick->_Joystick->setInput({1, 0});
         // Every chest broken open: their items lie about.
         for (C_宝箱* chest : Scenes::FindObjectsOfType<C_宝箱>()) {
             AttackInfo hit(1e6f);
@@ -121,12 +124,22 @@ struct Sandbox {
     }
     ~Sandbox() { World::Get().Reset(); }
 
+    // What is going on at the moment, for the printout.
+    void Report() const {
+        int pulled = 0, lying = 0, spraying = 0;
+        for (C_道具* item : Scenes::FindObjectsOfType<C_道具>()) (item->_已经销毁 ? pulled : lying)++;
+        for (C_Player_Daru的洗礼* s : Scenes::FindObjectsOfType<C_Player_Daru的洗礼>()) spraying += s->_isSpraying;
+        std::printf("moment: %d sprays on (the Daru's and %zu fans'), %d items being pulled, %d lying, %zu pets, %zu chests left\n",
+                    spraying, Scenes::FindObjectsOfType<C_狂热粉丝>().size(), pulled, lying,
+                    Scenes::FindObjectsOfType<C_猪咪炒饭>().size(), Scenes::FindObjectsOfType<C_宝箱>().size());
+    }
+
     static void Frame(int n) {
         for (int i = 0; i < n; ++i) World::Get().Frame(1.0f / 60);
     }
-    // The Daru back under the target, full of energy.
+    // The Daru back at his place, away from the chests' items, full of energy.
     void Place() {
-        pc->transform().setPosition({0, 7, 0});
+        pc->transform().setPosition({12, 10, 0});
         pc->_Rb2D->setVelocity({0, 0});
         pc->_Data()._mCurr气力 = pc->_Data()._Max气力();
         pc->_Data()._气力处罚中 = false;
@@ -134,12 +147,12 @@ struct Sandbox {
     // Tops the items being pulled up to 100, on a ring inside the microphone's zone.
     void Refill() {
         Place();
-        int pulled = 0;
-        for (C_道具* item : Scenes::FindObjectsOfType<C_道具>()) pulled += item->_已经销毁;
+        std::erase_if(pulling, [](const Ref<C_道具>& r) { return !r; });
         const Vec3 p = pc->transform().position();
-        for (int i = pulled; i < kItems; ++i) {
-            const float a = 6.2831853f * i / kItems, r = 2.6f + 0.6f * (i % 3) / 2;
-            Instantiate(*itemProto, Vec3(p.x + r * std::cos(a), p.y + r * std::sin(a), 0), Quat(1, 0, 0, 0));
+        for (int i = static_cast<int>(pulling.size()); i < kItems; ++i) {
+            const float a = 6.2831853f * i / kItems, r = 2.6f + 0.3f * (i % 3);
+            pulling.emplace_back(
+                Instantiate(*itemProto, Vec3(p.x + r * std::cos(a), p.y + r * std::sin(a), 0), Quat(1, 0, 0, 0)));
         }
     }
 };
@@ -153,11 +166,10 @@ void BM_SandboxBusiestFrame(benchmark::State& state) {
     gPhases.clear();
     int n = 0;
     for (auto _ : state) {
-        if (++n % kCycle == 0) {
-            state.PauseTiming();
-            sandbox.Refill();
-            state.ResumeTiming();
-        }
+        state.PauseTiming();
+        if (n++ == kReport) sandbox.Report();
+        sandbox.Refill();
+        state.ResumeTiming();
         gClock.Clear();
         const auto t0 = Clock::now();
         World::Get().Frame(1.0f / 60);
@@ -195,5 +207,9 @@ int main(int argc, char** argv) {
     }
     const double rest = std::max(0.0, frame - phased);
     std::printf("  %-24s about %.3f ms, %.0f%% of the frame\n", "scripts and the rest", rest, 100 * rest / frame);
+    std::vector<double> work;
+    for (size_t i = 0; i < gFrames.size(); ++i) work.push_back(gFrames[i] - gPhases[i][kDrawing]);
+    const double w = Median(work);
+    std::printf("the same frame without the drawing: median %.3f ms = %.3f of a 16.7 ms frame\n", w, w / kFrameBudgetMs);
     return 0;
 }
