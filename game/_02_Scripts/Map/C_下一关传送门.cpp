@@ -16,7 +16,7 @@ void C_下一关传送门::Bind(eng::Fields& f) {
 }
 
 void C_下一关传送门::Start() {
-    if (auto* sr = object().GetComponentInChildren<eng::SpriteRenderer>(true)) sr->setEnabled(false);
+    if (auto* sr = object().GetComponentInChildren<eng::SpriteRenderer>()) sr->setEnabled(false);
 }
 
 void C_下一关传送门::OnTriggerEnter2D(eng::Collider2D& other) {
