@@ -3,6 +3,7 @@
 #include "engine/input/InputActionAsset.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    eng::Log::SetEnabled(false);
     try {
         auto asset = eng::InputActionAsset::FromJson(fuzz::Text(data, size));
         asset->Enable();

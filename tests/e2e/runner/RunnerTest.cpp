@@ -149,6 +149,31 @@ TEST(RunnerInput, ARecordedSessionReplaysWithNoWarning) {
     EXPECT_EQ(r.err, "");
 }
 
+TEST(RunnerInput, ScriptCommandsReachTheRunner) {
+    const std::string dir = Dir(), script = dir + "commands.txt", trace = dir + "commands.jsonl";
+    const std::string shot = dir + "small.png", dump = dir + "state.json";
+    std::ofstream(script) << "f0 screen 270 480\nf2 screenshot " << shot << "\nf3 dump " << dump
+                          << "\nf4 dump " << dir << "no-such-folder/state.json\n";
+    ASSERT_EQ(Daru("--headless --scene InputTest --frames 6 --input " + script + " --trace " + trace).code, 0);
+    std::vector<bool> dumps;
+    for (auto& e : ReadTrace(trace)) {
+        if (e["ev"] == "dump") dumps.push_back(e["ok"]);
+        if (e["ev"] == "screenshot") {
+            EXPECT_EQ(e["ok"], true);
+        }
+    }
+    EXPECT_EQ(dumps, (std::vector<bool>{true, false})) << "every dump line says whether it was written";
+    // The headless picture took the script's screen size.
+    std::string png = Slurp(shot);
+    ASSERT_GE(png.size(), 24u);
+    auto be32 = [&](size_t at) {
+        return (unsigned(uint8_t(png[at])) << 24) | (unsigned(uint8_t(png[at + 1])) << 16) |
+               (unsigned(uint8_t(png[at + 2])) << 8) | unsigned(uint8_t(png[at + 3]));
+    };
+    EXPECT_EQ(be32(16), 270u);
+    EXPECT_EQ(be32(20), 480u);
+}
+
 TEST(RunnerInput, AnInputScriptThatIsADirectoryIsAnError) {
     Result r = Daru("--headless --frames 1 --scene InputTest --input " + Dir());
     EXPECT_EQ(r.code, 2);
