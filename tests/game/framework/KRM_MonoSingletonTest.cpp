@@ -90,7 +90,7 @@ TEST_F(SingletonTest, SceneInstancesWinAndDuplicatesDestroyTheirObjects) {
 
 TEST_F(SingletonTest, DestroyedGlobalInstanceIsReplacedOnNextAccess) {
     TestGlobal* first = TestGlobal::Instance();
-    const uint64_t firstId = first->instanceId();  // the allocator may reuse the address
+    const auto firstId = first->instanceId();  // a new instance may reuse the freed address
     eng::Destroy(first->object());
     Frames(1);
     TestGlobal* second = TestGlobal::Instance();
