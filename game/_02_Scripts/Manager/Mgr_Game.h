@@ -2,7 +2,8 @@
 // The state of a game in progress: the pause flag, the play-allowed flag and the game clock
 // (statics every gameplay object reads), the one player and the one boss (made on demand from
 // the resource objects "Player" and "Enemy_Boss"), the choice of ending when the game is
-// over, pause and continue, and a fade of a skeleton's alpha. A global singleton, made by the first reader of Instance.
+// over, pause and continue, and a fade of a skeleton's alpha. A global singleton, made by the
+// first reader of Instance.
 // The level flows that load scenes are operations of this class too.
 #include <string>
 
