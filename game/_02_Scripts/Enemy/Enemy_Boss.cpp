@@ -450,8 +450,7 @@ eng::Routine Enemy_Boss::Cor_撒币_生成障碍物() {
 }
 
 eng::Routine Enemy_Boss::Cor_隐身召唤小怪() {
-    eng::SkeletonAnimation* figure = _SkelAni_召唤小怪动画.get();
-    if (figure) {
+    if (eng::SkeletonAnimation* figure = _SkelAni_召唤小怪动画.get()) {
         if (eng::Skeleton* s = figure->skeleton()) s->setAlpha(0);
         figure->object().SetActive(true);
         Mgr_Game::F_控制skel动画透明度(figure, 1, 0.66f, nullptr);
@@ -491,7 +490,7 @@ eng::Routine Enemy_Boss::Cor_隐身召唤小怪() {
 
     _GO碰撞相关->SetActive(true);
     _C_伤害检测->object().SetActive(true);
-    if (figure) {
+    if (eng::SkeletonAnimation* figure = _SkelAni_召唤小怪动画.get()) {
         eng::Ref<eng::SceneObject> figureObject(figure->object());
         Mgr_Game::F_控制skel动画透明度(figure, 0, 0.66f, KRM::KRM_Delegate<>(
                                                                 [figureObject] {
