@@ -1,9 +1,11 @@
 #include "engine/core/Preferences.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -16,6 +18,9 @@ struct PrefState {
     std::string path;
     Json data = {{"int", Json::object()}, {"float", Json::object()}, {"string", Json::object()}};
     bool opened = false;
+    // The file exists but could not be read: it is never written over (its values would be lost).
+    bool unreadable = false;
+    bool refusalLogged = false;
 };
 PrefState& S() {
     static PrefState s;
@@ -25,6 +30,14 @@ const char* const kKinds[] = {"int", "float", "string"};
 
 void EnsureOpen() {
     if (!S().opened) Preferences::Open(Preferences::DefaultPath());
+}
+
+// An integer entry that an int holds (a larger one would read back wrapped).
+bool FitsInt(const Json& v) {
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max());
+    if (!v.is_number_integer()) return false;
+    auto n = v.get<std::int64_t>();
+    return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
 }
 
 // Keeps the well-formed entries of a parsed file; returns how many were dropped (-1: none usable).
@@ -44,7 +57,7 @@ int Accept(const Json& j, Json& out) {
         }
         for (auto e = it.value().begin(); e != it.value().end(); ++e) {
             const Json& v = e.value();
-            bool ok = (k == "int" && v.is_number_integer()) || (k == "float" && v.is_number()) ||
+            bool ok = (k == "int" && FitsInt(v)) || (k == "float" && v.is_number()) ||
                       (k == "string" && v.is_string());
             if (ok) out[k][e.key()] = v;
             else ++dropped;
@@ -68,12 +81,25 @@ void Preferences::Open(const std::string& path) {
     auto& s = S();
     s.path = path;
     s.opened = true;
+    s.unreadable = false;
+    s.refusalLogged = false;
     s.data = {{"int", Json::object()}, {"float", Json::object()}, {"string", Json::object()}};
     std::error_code ec;
-    if (!fs::exists(path, ec)) return;
-    std::ifstream in(path, std::ios::binary);
+    if (!fs::exists(path, ec)) {
+        if (!ec) return;
+        s.unreadable = true;  // cannot even tell whether it is there
+    }
     std::stringstream ss;
-    ss << in.rdbuf();
+    if (!s.unreadable) {
+        std::ifstream in(path, std::ios::binary);
+        if (fs::is_directory(path, ec) || !in) s.unreadable = true;
+        else if (!(ss << in.rdbuf()) && in.bad()) s.unreadable = true;
+    }
+    if (s.unreadable) {
+        Log::Warning("preferences file " + path + " exists but cannot be read; using defaults, and it is not " +
+                     "written over (changes last for this run only)");
+        return;
+    }
     Json parsed, accepted;
     int dropped = -1;
     try {
@@ -162,6 +188,11 @@ void Preferences::SetString(std::string_view key, std::string_view v) {
 bool Preferences::Save() {
     EnsureOpen();
     auto& s = S();
+    if (s.unreadable) {
+        if (!s.refusalLogged) Log::Warning("preferences not saved: " + s.path + " could not be read at start");
+        s.refusalLogged = true;
+        return false;
+    }
     std::error_code ec;
     fs::path p(s.path);
     if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
