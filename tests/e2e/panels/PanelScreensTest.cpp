@@ -1,0 +1,103 @@
+// Headless screenshots of the game's panels over a level, at the phone's 540x960, with a few
+// pixel checks. The pictures go to <build>/screens/ for a look.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "_02_Scripts/Event/Event_BossHP_Change.h"
+#include "_02_Scripts/Event/Event_Player_主要攻击_Change.h"
+#include "_02_Scripts/Event/Event_Player_气力_Change.h"
+#include "_02_Scripts/Event/Event_Player_生命_Change.h"
+#include "_02_Scripts/Manager/Launcher.h"
+#include "_02_Scripts/Manager/Mgr_Camera.h"
+#include "_02_Scripts/Manager/Mgr_UI.h"
+#include "_02_Scripts/UI/UI_InGame.h"
+#include "engine/core/Scenes.h"
+#include "engine/render/Renderer2D.h"
+#include "engine/render/Window.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
+#include "support/WorldFixture.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr int kW = 540, kH = 960;
+
+struct Picture {
+    std::vector<uint8_t> px;
+    Color At(float x, float y) const {
+        int ix = static_cast<int>(x), iy = static_cast<int>(y);
+        if (ix < 0 || iy < 0 || ix >= kW || iy >= kH || px.empty()) return Color::Clear();
+        const uint8_t* p = &px[(static_cast<size_t>(iy) * kW + static_cast<size_t>(ix)) * 4];
+        return Color(p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, 1);
+    }
+    Color At(Vec2 p) const { return At(p.x, p.y); }
+};
+
+bool Near(const Color& a, const Color& b, float tol = 0.08f) {
+    return std::abs(a.r - b.r) < tol && std::abs(a.g - b.g) < tol && std::abs(a.b - b.b) < tol;
+}
+
+Picture Shot(const std::string& name) {
+    std::string dir = std::string(DARU_BIN_DIR) + "/screens";
+    std::filesystem::create_directories(dir);
+    std::string file = dir + "/" + name + ".png";
+    EXPECT_TRUE(Window::Screenshot(file)) << file;
+    Picture p;
+    p.px = Renderer2D::Get().ReadPixels(Rect{0, 0, static_cast<float>(kW), static_cast<float>(kH)});
+    return p;
+}
+
+Vec2 Centre(const Transform& t) {
+    Rect r = static_cast<const RectTransform&>(t).screenRect();
+    return {r.x + r.w / 2, r.y + r.h / 2};
+}
+
+}  // namespace
+
+class PanelScreensTest : public testing_support::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        ASSERT_TRUE(Window::OpenHeadless(kW, kH));
+        ASSERT_TRUE(Scenes::LoadNow("TestLevel"));
+        Mgr_Camera::Instance();
+        ui = Mgr_UI::Instance();
+        ASSERT_NE(ui, nullptr);
+        ui->F_Init();
+        Frames(2);  // the panels start
+    }
+    void TearDown() override {
+        Launcher::_是PCUI = false;
+        WorldTest::TearDown();
+        Window::Close();
+    }
+    Mgr_UI* ui = nullptr;
+};
+
+TEST_F(PanelScreensTest, InGameDisplayWithItsBarsAndControls) {
+    UI_InGame& hud = ui->F_GetUIPanel<UI_InGame>();
+    hud.F_显示();
+    Event_Player_生命_Change::Trigger(150, 0, 200);
+    Event_Player_气力_Change::Trigger(65, 0, 100);
+    Event_BossHP_Change::Trigger(800, 0, 999);
+    Event_Player_主要攻击_Change::Trigger(Enum_Player主要攻击::手雷);
+    Frames(2);
+    Picture p = Shot("panel_ingame");
+    // The on-screen controls are there: the sticks' knobs show in their bases.
+    EXPECT_FALSE(Near(p.At(Centre(hud._Joystick->transform())), p.At(5, 5)));
+    EXPECT_TRUE(hud._GO_NoPCUI->activeSelf());
+
+    // PC interface: the controls go at the next show.
+    Launcher::_是PCUI = true;
+    hud.F_显示();
+    Frames(1);
+    Shot("panel_ingame_pcui");
+    EXPECT_FALSE(hud._GO_NoPCUI->activeSelf());
+}
