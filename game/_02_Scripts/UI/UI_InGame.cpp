@@ -4,6 +4,7 @@
 #include "_02_Scripts/Manager/JoystickExts.h"
 #include "_02_Scripts/Manager/Launcher.h"
 #include "_02_Scripts/Manager/Mgr_Audio.h"
+#include "_02_Scripts/Manager/Mgr_Game.h"
 #include "_02_Scripts/Manager/Mgr_Input.h"
 #include "_02_Scripts/Player/C_攻击控制遥感.h"
 #include "_02_Scripts/UI/UIItem_资源条.h"
@@ -70,5 +71,5 @@ void UI_InGame::F_Event_BossHP_Change(const Event_BossHP_Change& args) {
 void UI_InGame::F_Btn_暂停游戏() {
     if (Mgr_Audio* audio = Mgr_Audio::Instance()) audio->F_Play_UISFX(Enum_音效::UI_暂停按钮_SFX);
     eng::EventSystem::current().SetSelectedGameObject(nullptr);
-    // Pausing comes with the game-flow manager.
+    if (Mgr_Game* game = Mgr_Game::Instance()) game->F_暂停游戏();
 }

@@ -7,6 +7,7 @@
 #include "_02_Scripts/Event/Event_BossHP_Change.h"
 #include "_02_Scripts/Event/Event_Player_气力_Change.h"
 #include "_02_Scripts/Event/Event_Player_生命_Change.h"
+#include "_02_Scripts/Player/C_攻击控制遥感.h"
 #include "_02_Scripts/UI/UIPanelBase.h"
 #include "engine/core/Ref.h"
 
@@ -17,7 +18,6 @@ class SceneObject;
 }  // namespace eng
 class UIItem_资源条;
 class UIItem_资源条_Boss血量;
-class C_攻击控制遥感;
 
 class UI_InGame : public UIPanelBase {
 public:

@@ -2,7 +2,9 @@
 
 #include "_02_Scripts/Event/Event_请求LoadingMask.h"
 #include "_02_Scripts/Manager/Mgr_Audio.h"
+#include "_02_Scripts/Manager/Mgr_Game.h"
 #include "_02_Scripts/Manager/Mgr_UI.h"
+#include "_02_Scripts/UI/UI_Pause.h"
 #include "engine/core/App.h"
 #include "engine/core/Fields.h"
 #include "engine/ui/Button.h"
@@ -73,11 +75,11 @@ void UI_MainMenu::F_Btn_游戏设置() {
     PlayUISFX(Enum_音效::UI_大按钮通用_SFX);
     ClearSelection();
     _CG().interactable = false;
-    // The settings panel comes with the pause panel.
+    if (Mgr_UI* ui = Mgr_UI::Instance()) ui->F_GetUIPanel<UI_Pause>().F_显示();
 }
 
 eng::Task UI_MainMenu::F_开始游戏_遮罩完成() {
     F_隐藏();
     co_await eng::Delay(100);
-    // The entry into level 1 comes with the game-flow manager.
+    if (Mgr_Game* game = Mgr_Game::Instance()) game->F_从主菜单进入游戏();
 }
