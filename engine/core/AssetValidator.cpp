@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/ObjectBuilder.h"
@@ -35,16 +36,22 @@ std::vector<std::string> AssetValidator::Run(const std::string& assetsDir) {
             errors.push_back(assetsDir + "/Scenes/build.json: scene \"" + name + "\" has no file");
     if (Scenes::BuildList().empty()) errors.push_back(assetsDir + "/Scenes/build.json: no scenes");
 
-    // Resources: templates and data assets.
-    std::vector<std::string> files;
-    std::string res = assetsDir + "/Resources";
-    if (fs::exists(res))
-        for (auto& e : fs::recursive_directory_iterator(res))
-            if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path().string());
+    // Resources: templates and data assets, of the main root and of every named root.
+    std::vector<std::pair<std::string, std::string>> files;  // file, resource path
+    auto collect = [&](const std::string& dir, const std::string& root) {
+        if (!fs::exists(dir)) return;
+        for (auto& e : fs::recursive_directory_iterator(dir))
+            if (e.is_regular_file() && e.path().extension() == ".json") {
+                std::string rel = fs::relative(e.path(), dir).string();
+                files.emplace_back(e.path().string(), Resources::InRoot(root, rel.substr(0, rel.size() - 5)));
+            }
+    };
+    collect(assetsDir + "/Resources", "");
+    if (fs::exists(assetsDir + "/ResourceRoots"))
+        for (auto& e : fs::directory_iterator(assetsDir + "/ResourceRoots"))
+            if (e.is_directory()) collect(e.path().string(), e.path().filename().string());
     std::sort(files.begin(), files.end());
-    for (auto& file : files) {
-        std::string rel = fs::relative(file, res).string();
-        rel = rel.substr(0, rel.size() - 5);
+    for (auto& [file, rel] : files) {
         std::string err;
         auto j = Resources::ReadJsonFile(file, &err);
         if (!j) {

@@ -117,19 +117,25 @@ SceneObject* ObjectOfTarget(Object* target) {
     return nullptr;
 }
 
+namespace {
+std::string RootOf(Fields& f) { return f.context() ? f.context()->root : std::string(); }
+}  // namespace
+
 SceneObject* TemplateRoot(const std::string& path, Fields& f) {
-    SceneObject* root = Resources::LoadTemplate(path);
+    SceneObject* root = Resources::LoadTemplate(Resources::Resolve(path, RootOf(f)));
     if (!root) f.Error("no template \"" + path + "\"");
     return root;
 }
 
 std::shared_ptr<Asset> LoadAssetForField(const std::string& path, std::type_index, Fields& f) {
-    auto a = Resources::LoadAsset(path);
+    auto a = Resources::LoadAsset(Resources::Resolve(path, RootOf(f)));
     if (!a) f.Error("no asset \"" + path + "\"");
     return a;
 }
 
-std::string AssetPathOf(const Asset& a) { return a.path(); }
+std::string AssetPathOf(const Asset& a, Fields& f) {
+    return a.path().empty() ? std::string() : Resources::Relative(a.path(), RootOf(f));
+}
 
 }  // namespace detail
 

@@ -50,6 +50,7 @@ class FieldContext {
 public:
     virtual ~FieldContext() = default;
     std::string file;                    // for error messages
+    std::string root;                    // resource root of the paths written in it (Resources.h)
     std::vector<std::string>* errors = nullptr;
     // Reading: a reference by path, resolved once the whole tree exists. `resolve` gets the
     // object at the path (nullptr when there is none) and reports whether it fits.
@@ -124,9 +125,9 @@ Json CurrentObjectOfRef(Fields& f);
 Object* TargetOf(const std::shared_ptr<ObjectHandle>& h);
 SceneObject* ObjectOfTarget(Object* target);
 SceneObject* TemplateRoot(const std::string& path, Fields& f);
-std::string TemplatePathOf(const SceneObject& root);
+std::string TemplatePathOf(const SceneObject& root, Fields& f);
 std::shared_ptr<Asset> LoadAssetForField(const std::string& path, std::type_index type, Fields& f);
-std::string AssetPathOf(const Asset& a);
+std::string AssetPathOf(const Asset& a, Fields& f);
 template <class T> constexpr bool has_bind_v = requires(T& t, Fields& f) { t.Bind(f); };
 }  // namespace detail
 
@@ -273,9 +274,9 @@ template <class T> struct Codec<std::shared_ptr<T>, std::enable_if_t<std::is_bas
         }
         return true;
     }
-    static Json Write(const std::shared_ptr<T>& v, Fields&) {
+    static Json Write(const std::shared_ptr<T>& v, Fields& f) {
         if (!v) return nullptr;
-        return Json{{"asset", detail::AssetPathOf(*v)}};
+        return Json{{"asset", detail::AssetPathOf(*v, f)}};
     }
     static void Remap(std::shared_ptr<T>&, Fields&) {}
 };

@@ -97,7 +97,7 @@ template <class T> Json Codec<Ref<T>>::Write(const Ref<T>& v, Fields& f) {
     if (!v) return nullptr;
     SceneObject* so = detail::ObjectOfTarget(detail::TargetOf(v.rawHandle()));
     if (!so) return nullptr;
-    std::string tp = detail::TemplatePathOf(*so);
+    std::string tp = detail::TemplatePathOf(*so, f);
     if (!tp.empty()) return Json{{"asset", tp}};
     std::string p = f.context() ? f.context()->PathOf(*so) : std::string();
     if (p.empty()) return nullptr;

@@ -232,7 +232,7 @@ struct BuilderImpl {
                 for (auto ci = it->begin(); ci != it->end(); ++ci) {
                     Component* target = nullptr;
                     for (auto& c : o.components_)
-                        if (c->typeName() == ci.key()) {
+                        if (c->typeEntry() && c->typeEntry()->Named(ci.key())) {
                             target = c.get();
                             break;
                         }
@@ -266,7 +266,7 @@ struct BuilderImpl {
             return nullptr;
         }
         std::string tp = j["template"].get<std::string>();
-        SceneObject* proto = Resources::LoadTemplate(tp);
+        SceneObject* proto = Resources::LoadTemplate(Resources::Resolve(tp, ctx.root));
         if (!proto) {
             Err(ctx, Join(path, "template"), "no template \"" + tp + "\"");
             return nullptr;
@@ -356,10 +356,11 @@ SceneObject& ObjectBuilder::InstantiateLive(const SceneObject& original, Transfo
 }
 
 SceneObject* ObjectBuilder::BuildTemplate(const Json& j, const std::string& file, Scene& scene,
-                                          std::vector<std::string>& errors) {
+                                          std::vector<std::string>& errors, std::string_view resourceRoot) {
     BuildContext ctx;
     ctx.file = file;
     ctx.errors = &errors;
+    ctx.root = std::string(resourceRoot);
     auto root = BuilderImpl::BuildObject(j, ctx, "");
     if (!root) return nullptr;
     ctx.templateRoot = root.get();
@@ -381,7 +382,12 @@ bool ObjectBuilder::BuildScene(const Json& j, const std::string& file, Scene& sc
         return false;
     }
     for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "objects") errors.push_back(file + ": /" + it.key() + ": unknown key");
+        if (it.key() != "objects" && it.key() != "resourceRoot")
+            errors.push_back(file + ": /" + it.key() + ": unknown key");
+    if (auto it = j.find("resourceRoot"); it != j.end()) {
+        if (it->is_string() && !it->get<std::string>().empty()) ctx.root = it->get<std::string>();
+        else errors.push_back(file + ": /resourceRoot: expected the name of a resource root");
+    }
     const Json& objs = j["objects"];
     for (size_t i = 0; i < objs.size(); ++i)
         if (auto o = BuilderImpl::BuildObject(objs[i], ctx, "/objects/" + std::to_string(i))) {

@@ -24,9 +24,10 @@ public:
     static SceneObject& InstantiateLive(const SceneObject& original, Transform* parent, const Pose* pose, bool);
 
     // A template file's tree, as a root of `scene` (the templates scene).
+    // Paths written in it are in the resource root `root` (Resources.h).
     static SceneObject* BuildTemplate(const Json& j, const std::string& file, Scene& scene,
-                                      std::vector<std::string>& errors);
-    // A scene file ({"objects": [...]}) into `scene`.
+                                      std::vector<std::string>& errors, std::string_view root = {});
+    // A scene file ({"objects": [...], "resourceRoot": R}) into `scene`; its paths are in R.
     static bool BuildScene(const Json& j, const std::string& file, Scene& scene, std::vector<std::string>& errors);
     // Copies `src` and its subtree as a root of `scene` (or under `parent`).
     static SceneObject* CloneTree(const SceneObject& src, Scene& scene, SceneObject* parent);

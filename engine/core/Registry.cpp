@@ -1,6 +1,7 @@
 #include "engine/core/Registry.h"
 
 #include <cstdio>
+#include <iterator>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -8,8 +9,9 @@
 namespace eng {
 namespace {
 struct RegistryState {
-    std::map<std::string, TypeEntry, std::less<>> byName;
-    std::unordered_map<std::type_index, std::string> byType;
+    std::map<std::string, TypeEntry, std::less<>> byName;  // by full name
+    std::multimap<std::string, std::string, std::less<>> byShort;  // short name to full names
+    std::unordered_map<std::type_index, std::string> byType;  // to full name
 };
 RegistryState& S() {
     static RegistryState s;
@@ -49,21 +51,26 @@ void Registry::SplitName(const char* qualified, std::string& name, std::string& 
 
 bool Registry::Insert(TypeEntry e) {
     auto& s = S();
-    if (s.byName.count(e.name)) {
-        std::fprintf(stderr, "type %s registered twice\n", e.name.c_str());
+    if (s.byName.count(e.fullName)) {
+        std::fprintf(stderr, "type %s registered twice\n", e.fullName.c_str());
         return false;
     }
-    s.byType[e.type] = e.name;
-    std::string key = e.name;
+    s.byType[e.type] = e.fullName;
+    s.byShort.emplace(e.name, e.fullName);
+    std::string key = e.fullName;
     s.byName.emplace(std::move(key), std::move(e));
     return true;
 }
 
 const TypeEntry* Registry::Find(std::string_view name) {
     auto& s = S();
-    auto it = s.byName.find(name);
-    return it == s.byName.end() ? nullptr : &it->second;
+    if (auto it = s.byName.find(name); it != s.byName.end()) return &it->second;
+    auto [first, last] = s.byShort.equal_range(name);
+    if (first == last || std::next(first) != last) return nullptr;  // none, or ambiguous
+    return &s.byName.find(first->second)->second;
 }
+
+const std::string& Registry::DataName(const TypeEntry& e) { return Find(e.name) == &e ? e.name : e.fullName; }
 
 const TypeEntry* Registry::Find(std::type_index type) {
     auto& s = S();

@@ -22,6 +22,8 @@ using MethodTable = std::map<std::string, std::function<void(Script&)>, std::les
 struct TypeEntry {
     std::string name;      // without namespace: "Mgr_Game"
     std::string fullName;  // with namespace, dot separated: "KRM.KRM_EventManager"
+    // Whether data may name this type `n`: its full name or its short name.
+    bool Named(std::string_view n) const { return n == fullName || n == name; }
     std::type_index type = typeid(void);
     bool isAsset = false;
     bool isTransform = false;
@@ -47,8 +49,13 @@ public:
         }
         return Insert(std::move(e));
     }
+    // By full name ("KRM.Example.Mgr_Audio"), else by short name when exactly one type carries
+    // it. A type in the global namespace has its short name as its full name, so it always wins
+    // its short name; namespaced types that share a short name need their full names.
     static const TypeEntry* Find(std::string_view name);
     static const TypeEntry* Find(std::type_index type);
+    // The name that data should use for `e`: its short name when that finds `e`, else its full name.
+    static const std::string& DataName(const TypeEntry& e);
     template <class T> static const TypeEntry* Of() { return Find(std::type_index(typeid(T))); }
     static std::vector<const TypeEntry*> All();
 

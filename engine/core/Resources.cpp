@@ -35,6 +35,70 @@ void LogErrors(const std::vector<std::string>& errors) {
 void Resources::SetRoot(std::string dir) { S().root = std::move(dir); }
 const std::string& Resources::Root() { return S().root; }
 std::string Resources::ResourcesDir() { return S().root + "/Resources"; }
+std::string Resources::RootsDir() { return S().root + "/ResourceRoots"; }
+
+namespace {
+std::string Rooted(std::string_view root, std::string_view rel) {
+    std::string out;
+    out.reserve(root.size() + rel.size() + 2);
+    out.push_back('@');
+    out.append(root);
+    out.push_back('/');
+    out.append(rel);
+    return out;
+}
+}  // namespace
+
+std::string Resources::InRoot(std::string_view root, std::string_view path) {
+    if (root.empty()) return std::string(path);
+    return Rooted(root, path);
+}
+
+namespace {
+// Splits "@R/p" into R and p; a path without "@" is p of the main root.
+void SplitRooted(std::string_view path, std::string_view& root, std::string_view& rel) {
+    root = {};
+    rel = path;
+    if (path.empty() || path[0] != '@') return;
+    size_t slash = path.find('/');
+    if (slash == std::string_view::npos) {
+        root = path.substr(1);
+        rel = {};
+        return;
+    }
+    root = path.substr(1, slash - 1);
+    rel = path.substr(slash + 1);
+}
+}  // namespace
+
+std::string Resources::RootOf(std::string_view path) {
+    std::string_view root, rel;
+    SplitRooted(path, root, rel);
+    return std::string(root);
+}
+
+std::string Resources::Resolve(std::string_view written, std::string_view root) {
+    if (!written.empty() && written[0] == '@') {
+        std::string_view r, rel;
+        SplitRooted(written, r, rel);
+        return InRoot(r, rel);
+    }
+    return InRoot(root, written);
+}
+
+std::string Resources::Relative(std::string_view path, std::string_view root) {
+    std::string_view r, rel;
+    SplitRooted(path, r, rel);
+    if (r == root) return std::string(rel);
+    return Rooted(r, rel);
+}
+
+std::string Resources::FileOf(std::string_view path) {
+    std::string_view root, rel;
+    SplitRooted(path, root, rel);
+    std::string dir = root.empty() ? ResourcesDir() : RootsDir() + "/" + std::string(root);
+    return dir + "/" + std::string(rel) + ".json";
+}
 
 std::optional<Json> Resources::ReadJsonFile(const std::string& file, std::string* error) {
     std::ifstream in(file, std::ios::binary);
@@ -53,7 +117,7 @@ std::optional<Json> Resources::ReadJsonFile(const std::string& file, std::string
 }
 
 bool Resources::Exists(std::string_view path) {
-    std::ifstream in(ResourcesDir() + "/" + std::string(path) + ".json");
+    std::ifstream in(FileOf(path));
     return static_cast<bool>(in);
 }
 
@@ -65,7 +129,7 @@ SceneObject* Resources::LoadTemplate(std::string_view path) {
         Log::Error("Resources: template \"" + p + "\" refers to itself");
         return nullptr;
     }
-    std::string file = ResourcesDir() + "/" + p + ".json";
+    std::string file = FileOf(p);
     std::string err;
     auto j = ReadJsonFile(file, &err);
     if (!j) {
@@ -78,7 +142,7 @@ SceneObject* Resources::LoadTemplate(std::string_view path) {
     }
     s.loading.insert(p);
     std::vector<std::string> errors;
-    SceneObject* root = ObjectBuilder::BuildTemplate(*j, file, World::Get().templateScene(), errors);
+    SceneObject* root = ObjectBuilder::BuildTemplate(*j, file, World::Get().templateScene(), errors, RootOf(p));
     s.loading.erase(p);
     LogErrors(errors);
     if (!root) return nullptr;
@@ -88,7 +152,7 @@ SceneObject* Resources::LoadTemplate(std::string_view path) {
 }
 
 std::shared_ptr<Asset> Resources::AssetFromJson(const Json& j, const std::string& file,
-                                                std::vector<std::string>& errors) {
+                                                std::vector<std::string>& errors, std::string_view root) {
     if (!IsAssetJson(j) || !j["type"].is_string()) {
         errors.push_back(file + ": /type: a data asset names its \"type\"");
         return nullptr;
@@ -103,6 +167,7 @@ std::shared_ptr<Asset> Resources::AssetFromJson(const Json& j, const std::string
     FieldContext ctx;
     ctx.file = file;
     ctx.errors = &errors;
+    ctx.root = std::string(root);
     Fields f = Fields::Reader(j, ctx, "");
     a->Bind(f);
     for (auto& k : f.UnclaimedKeys({"type"})) f.Error("unknown field of " + type, k);
@@ -118,7 +183,7 @@ std::shared_ptr<Asset> Resources::LoadAsset(std::string_view path) {
         Log::Error("Resources: asset \"" + p + "\" refers to itself");
         return nullptr;
     }
-    std::string file = ResourcesDir() + "/" + p + ".json";
+    std::string file = FileOf(p);
     std::string err;
     auto j = ReadJsonFile(file, &err);
     if (!j) {
@@ -127,7 +192,7 @@ std::shared_ptr<Asset> Resources::LoadAsset(std::string_view path) {
     }
     s.loading.insert(p);
     std::vector<std::string> errors;
-    auto a = AssetFromJson(*j, file, errors);
+    auto a = AssetFromJson(*j, file, errors, RootOf(p));
     s.loading.erase(p);
     LogErrors(errors);
     if (!a) return nullptr;
@@ -145,9 +210,10 @@ void Resources::Put(std::string_view path, std::shared_ptr<Asset> asset) {
 bool Resources::SaveAsset(Asset& asset, const std::string& file) {
     asset.OnBeforeSave();
     Json out = Json::object();
-    if (auto* e = Registry::Find(std::type_index(typeid(asset)))) out["type"] = e->name;
+    if (auto* e = Registry::Find(std::type_index(typeid(asset)))) out["type"] = Registry::DataName(*e);
     FieldContext ctx;
     ctx.file = file;
+    ctx.root = RootOf(asset.path());
     Fields f = Fields::Writer(out, ctx);
     asset.Bind(f);
     std::string tmp = file + ".tmp";
@@ -180,10 +246,11 @@ void Resources::Clear() {
 }
 
 namespace detail {
-std::string TemplatePathOf(const SceneObject& root) {
+std::string TemplatePathOf(const SceneObject& root, Fields& f) {
     auto& m = S().templatePaths;
     auto it = m.find(&root);
-    return it == m.end() ? std::string() : it->second;
+    if (it == m.end()) return std::string();
+    return Resources::Relative(it->second, f.context() ? f.context()->root : std::string());
 }
 }  // namespace detail
 

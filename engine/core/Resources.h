@@ -4,6 +4,12 @@
 //
 // A file whose top level has "type" and no "components" is a data asset of that registered
 // type; anything else is a template (an object tree).
+//
+// Resource roots: a path names a file of the main root, assets/Resources. A path "@R/p" names
+// p in the resource root R, the folder assets/ResourceRoots/R, whose names never meet the main
+// root's ("@R/Mgr_Audio" and "Mgr_Audio" are two files). The paths written inside a file of root
+// R (asset and template references) are in R, as are those of a scene that names R
+// ("resourceRoot"); there "@/p" names p of the main root and "@S/p" a path of another root S.
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +30,19 @@ public:
     static void SetRoot(std::string assetsDir);
     static const std::string& Root();
     static std::string ResourcesDir();
+    // assets/ResourceRoots, the folder of the named resource roots.
+    static std::string RootsDir();
+
+    // "@root/path" ("path" for the main root "").
+    static std::string InRoot(std::string_view root, std::string_view path);
+    // The root of a path ("" for the main root).
+    static std::string RootOf(std::string_view path);
+    // The path that `written` means inside a file of `root`.
+    static std::string Resolve(std::string_view written, std::string_view root);
+    // How `path` is written inside a file of `root` (the inverse of Resolve).
+    static std::string Relative(std::string_view path, std::string_view root);
+    // The JSON file of a path.
+    static std::string FileOf(std::string_view path);
 
     // The template's root object (never live: copy it with Instantiate). nullptr and an error
     // log line when the file is missing or has errors.
@@ -41,9 +60,10 @@ public:
     static bool Exists(std::string_view path);
     // Writes the asset (before-save hook, then its fields) as JSON.
     static bool SaveAsset(Asset& asset, const std::string& file);
-    // Reads an asset from JSON text/value (after-load hook runs); errors are appended.
+    // Reads an asset from JSON text/value (after-load hook runs); errors are appended. Paths
+    // written in it are in `root`.
     static std::shared_ptr<Asset> AssetFromJson(const Json& j, const std::string& file,
-                                                std::vector<std::string>& errors);
+                                                std::vector<std::string>& errors, std::string_view root = {});
 
     // Drops every cached template and asset.
     static void Clear();

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Random.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scenes.h"
 #include "engine/core/Time.h"
@@ -190,7 +191,7 @@ Json DumpObject(const SceneObject& o) {
     Json comps = Json::array();
     FieldContext ctx;
     for (auto& c : o.components()) {
-        Json cj = {{"type", c->typeName()}};
+        Json cj = {{"type", c->typeEntry() ? Registry::DataName(*c->typeEntry()) : c->typeName()}};
         Fields f = Fields::Writer(cj, ctx);
         c->Bind(f);
         comps.push_back(cj);

@@ -269,7 +269,7 @@ void Animator::ApplyTrack(const AnimationTrack& tr, float time) {
     if (tail.empty()) return report("bad property \"" + p + "\"");
     Component* comp = nullptr;
     for (auto& c : target->components())
-        if (c->typeName() == head) {
+        if (c->typeEntry() && c->typeEntry()->Named(head)) {
             comp = c.get();
             break;
         }

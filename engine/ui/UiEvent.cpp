@@ -1,5 +1,6 @@
 #include "engine/ui/UiEvent.h"
 
+#include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Script.h"
 
@@ -13,7 +14,8 @@ bool UiEventCall::Run() const {
     }
     for (auto& c : o->components()) {
         auto* s = dynamic_cast<Script*>(c.get());
-        if (!s || s->doomed() || (!component.empty() && s->typeName() != component)) continue;
+        if (!s || s->doomed()) continue;
+        if (!component.empty() && !(s->typeEntry() && s->typeEntry()->Named(component))) continue;
         try {
             if (s->CallMethod(method)) return true;
         } catch (const std::exception& e) {

@@ -8,6 +8,7 @@
 #include "Probe.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Random.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scenes.h"
 #include "support/WorldFixture.h"
@@ -121,4 +122,79 @@ TEST_F(DataTest, RandomRangesAndSeeding) {
     EXPECT_TRUE(sawLow);
     EXPECT_EQ(Random::Range(5, 5), 5);
     EXPECT_FLOAT_EQ(Random::Range(2.0f, 2.0f), 2.0f);
+}
+
+// Twins of the probe types in a namespace of their own, sharing their short names.
+namespace twin {
+class ProbeData : public eng::Asset {
+public:
+    std::string label;
+    std::shared_ptr<::ProbeData> next;
+    void Bind(eng::Fields& f) override { f("label", label)("next", next); }
+};
+class Probe : public eng::Script {
+public:
+    std::string label = "twin";
+    std::shared_ptr<ProbeData> data;
+    std::shared_ptr<::ProbeData> mainData;
+    void Bind(eng::Fields& f) override {
+        Script::Bind(f);
+        f("label", label)("data", data)("mainData", mainData);
+    }
+};
+}  // namespace twin
+ENG_REGISTER(twin::Probe);
+ENG_REGISTER(twin::ProbeData);
+
+TEST_F(DataTest, TypesThatShareAShortNameAreTwoTypesForData) {
+    const TypeEntry* global = Registry::Find("Probe");
+    const TypeEntry* twin = Registry::Find("twin.Probe");
+    ASSERT_NE(global, nullptr);
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(global->type, std::type_index(typeid(::Probe))) << "a global type keeps its short name";
+    EXPECT_EQ(twin->type, std::type_index(typeid(twin::Probe)));
+    EXPECT_EQ(Registry::Of<twin::Probe>(), twin);
+    EXPECT_EQ(Registry::DataName(*global), "Probe");
+    EXPECT_EQ(Registry::DataName(*twin), "twin.Probe") << "its short name finds the other type";
+    EXPECT_EQ(FullTypeName<twin::Probe>(), "twin.Probe");
+    EXPECT_EQ(TypeName<twin::Probe>(), "Probe");
+}
+
+TEST_F(DataTest, AResourceRootKeepsItsOwnNamesAndResolvesItsFilesPathsInside) {
+    EXPECT_EQ(Resources::InRoot("R", "T/Data"), "@R/T/Data");
+    EXPECT_EQ(Resources::Resolve("T/Data", "R"), "@R/T/Data");
+    EXPECT_EQ(Resources::Resolve("@/T/Data", "R"), "T/Data");
+    EXPECT_EQ(Resources::Relative("@R/T/Data", "R"), "T/Data");
+    EXPECT_EQ(Resources::Relative("T/Data", "R"), "@/T/Data");
+    EXPECT_EQ(Resources::Relative("@R/T/Data", ""), "@R/T/Data");
+
+    // Same path, two files, two types.
+    auto main = Resources::LoadAsset<ProbeData>("T/Data");
+    auto rooted = Resources::LoadAsset<twin::ProbeData>("@R/T/Data");
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(rooted);
+    EXPECT_EQ(rooted->label, "root R");
+    ASSERT_TRUE(rooted->next) << "T/Other exists only in root R";
+    EXPECT_FLOAT_EQ(rooted->next->speed, 7);
+    EXPECT_FALSE(Resources::Exists("T/Other"));
+    EXPECT_TRUE(Resources::Exists("@R/T/Other"));
+
+    // A scene of root R places R's template, whose references stay in R ("@/" leaves it).
+    ASSERT_TRUE(Scenes::LoadNow("Rooted"));
+    auto* thing = Scenes::Find("Thing");
+    ASSERT_NE(thing, nullptr);
+    auto* probe = thing->GetComponent<twin::Probe>();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->label, "placed");
+    EXPECT_EQ(probe->data, rooted);
+    EXPECT_EQ(probe->mainData, main);
+    EXPECT_EQ(thing->GetComponent<::Probe>()->label, "main probe");
+
+    // Written back relative to the file's root.
+    std::string file = ::testing::TempDir() + "rooted_data.json";
+    ASSERT_TRUE(Resources::SaveAsset(*rooted, file));
+    auto j = Resources::ReadJsonFile(file, nullptr);
+    ASSERT_TRUE(j);
+    EXPECT_EQ((*j)["type"], "twin.ProbeData");
+    EXPECT_EQ((*j)["next"]["asset"], "T/Other");
 }

@@ -90,11 +90,12 @@ TEST_F(SingletonTest, SceneInstancesWinAndDuplicatesDestroyTheirObjects) {
 
 TEST_F(SingletonTest, DestroyedGlobalInstanceIsReplacedOnNextAccess) {
     TestGlobal* first = TestGlobal::Instance();
+    const auto firstId = first->instanceId();  // a new instance may reuse the freed address
     eng::Destroy(first->object());
     Frames(1);
     TestGlobal* second = TestGlobal::Instance();
     ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, first);
+    EXPECT_NE(second->instanceId(), firstId);
     EXPECT_EQ(TestGlobal::awakes, 2);
 }
 

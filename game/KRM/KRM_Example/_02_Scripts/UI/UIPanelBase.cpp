@@ -1,0 +1,62 @@
+#include "KRM/KRM_Example/_02_Scripts/UI/UIPanelBase.h"
+
+#include "engine/core/Fields.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Trace.h"
+#include "engine/ui/CanvasGroup.h"
+
+ENG_REGISTER(KRM::Example::UIPanelBase);
+
+namespace KRM::Example {
+
+namespace {
+// Panels are traced under their full names, apart from the game's panels of the same names.
+std::string PanelName(const eng::Component& c) { return c.typeEntry() ? c.typeEntry()->fullName : c.typeName(); }
+}  // namespace
+
+void UIPanelBase::Bind(eng::Fields& f) {
+    Script::Bind(f);
+    f.method("F_Init", &UIPanelBase::F_Init)
+        .method("F_直接显示", &UIPanelBase::F_直接显示)
+        .method("F_直接隐藏", &UIPanelBase::F_直接隐藏)
+        .method("F_显示", &UIPanelBase::F_显示)
+        .method("F_隐藏", &UIPanelBase::F_隐藏);
+}
+
+eng::CanvasGroup& UIPanelBase::_CG() {
+    if (!_mCG) {
+        eng::CanvasGroup* cg = GetComponent<eng::CanvasGroup>();
+        if (!cg) cg = &object().AddComponent<eng::CanvasGroup>();
+        _mCG = eng::Ref<eng::CanvasGroup>(cg);
+    }
+    return *_mCG;
+}
+
+void UIPanelBase::F_Init() {
+    object().SetActive(true);
+    F_直接隐藏();
+}
+
+void UIPanelBase::F_直接显示() {
+    eng::CanvasGroup& cg = _CG();
+    cg.alpha = 1;
+    cg.interactable = true;
+    cg.blocksRaycasts = true;
+    if (!_m可见性) eng::Trace::Emit("panel_shown", {{"name", PanelName(*this)}});
+    Set_可见性(true);
+}
+
+void UIPanelBase::F_直接隐藏() {
+    eng::CanvasGroup& cg = _CG();
+    cg.alpha = 0;
+    cg.interactable = false;
+    cg.blocksRaycasts = false;
+    if (_m可见性) eng::Trace::Emit("panel_hidden", {{"name", PanelName(*this)}});
+    Set_可见性(false);
+}
+
+void UIPanelBase::F_显示() { F_直接显示(); }
+
+void UIPanelBase::F_隐藏() { F_直接隐藏(); }
+
+}  // namespace KRM::Example
