@@ -25,13 +25,16 @@ void UI_InGame::Bind(eng::Fields& f) {
 
 void UI_InGame::Start() {
     if (_Btn_暂停游戏) _Btn_暂停游戏->onClick.AddListener([this] { F_Btn_暂停游戏(); });
-    // The buttons raise only the presses, as the keys' presses do.
+    // The buttons raise only the presses, as the keys' presses do. They clear the selection, so a
+    // submit (Enter, a gamepad's south button) does not press them again.
     if (_Btn_J)
         _Btn_J->onClick.AddListener([] {
+            eng::EventSystem::current().SetSelectedGameObject(nullptr);
             if (Mgr_Input* input = Mgr_Input::Instance()) input->F_Key_Down_J();
         });
     if (_Btn_K)
         _Btn_K->onClick.AddListener([] {
+            eng::EventSystem::current().SetSelectedGameObject(nullptr);
             if (Mgr_Input* input = Mgr_Input::Instance()) input->F_Key_Down_K();
         });
 
