@@ -8,12 +8,13 @@
 #include "_02_Scripts/UI/UIItem_资源条.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Scenes.h"
+#include "engine/render/Camera.h"
 
 ENG_REGISTER(C_沙盒);
 
 void C_沙盒::Bind(eng::Fields& f) {
     Script::Bind(f);
-    f("_UIItem_生命", _UIItem_生命)("_UIItem_气力", _UIItem_气力);
+    f("_UIItem_生命", _UIItem_生命)("_UIItem_气力", _UIItem_气力)("_地面颜色", _地面颜色);
 }
 
 void C_沙盒::Awake() {
@@ -33,6 +34,7 @@ void C_沙盒::OnDestroy() {
 
 void C_沙盒::Start() {
     Mgr_Camera* camera = Mgr_Camera::Instance();
+    if (camera && camera->_Camera) camera->_Camera->backgroundColor = _地面颜色;
     PlayerController* pc = Mgr_Game::Instance()->F_GetPlayer();
     if (pc) {
         if (eng::SceneObject* tagged = eng::Scenes::FindWithTag("C_显示同步边界"))

@@ -42,7 +42,7 @@ C_驻唱麦克风::NodeMotionData C_驻唱麦克风::F_新运动数据() const {
 
 void C_驻唱麦克风::Start() {
     for (const eng::Ref<eng::Transform>& node : _List_音符节点Tsf)
-        if (node) _运动数据[node.get()] = F_新运动数据();
+        if (node) _运动数据[node->instanceId()] = F_新运动数据();
 }
 
 void C_驻唱麦克风::Update() {
@@ -51,8 +51,8 @@ void C_驻唱麦克风::Update() {
     for (const eng::Ref<eng::Transform>& ref : _List_音符节点Tsf) {
         eng::Transform* node = ref.get();
         if (!node) continue;
-        auto it = _运动数据.find(node);
-        if (it == _运动数据.end()) it = _运动数据.emplace(node, F_新运动数据()).first;
+        auto it = _运动数据.find(node->instanceId());
+        if (it == _运动数据.end()) it = _运动数据.emplace(node->instanceId(), F_新运动数据()).first;
         NodeMotionData& m = it->second;
         m.角度 += dt * m.角速度;
         if (m.角度 > kTwoPi) m.角度 -= kTwoPi;

@@ -1,6 +1,7 @@
 #pragma once
 // The resident microphone: a trigger zone that moves with the Daru and draws in the items
 // (layer 12) it touches, with music notes that circle and float around it.
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -31,8 +32,8 @@ public:
     std::vector<eng::Ref<eng::Transform>> _List_音符节点Tsf;
     eng::Vec2 _漂浮区间{1.2f, 1.6f};
     float _圆形半径 = 1.5f;
-    // Motion state per note node (keyed by the node's transform).
-    std::unordered_map<const eng::Transform*, NodeMotionData> _运动数据;
+    // Motion state per note node, keyed by the node's transform's instance id.
+    std::unordered_map<uint64_t, NodeMotionData> _运动数据;
 
     void F_SetPC(PlayerController* pc);
     NodeMotionData F_新运动数据() const;

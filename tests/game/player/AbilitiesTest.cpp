@@ -89,7 +89,7 @@ TEST_F(PlayerTest, MicrophoneNotesCircleWithinTheirRadiiAndFloatWithinTheirHeigh
     Frames(2, kStep);
     mic._List_音符节点Tsf.emplace_back(late.transform());
     Frames(1, kStep);
-    EXPECT_EQ(mic._运动数据.count(&late.transform()), 1u) << "a node added later gets its motion on its first frame";
+    EXPECT_EQ(mic._运动数据.count(late.transform().instanceId()), 1u) << "a node added later gets its motion on its first frame";
     for (int i = 0; i < 200; ++i) {
         Frames(1, 0.05f);
         for (auto& node : mic._List_音符节点Tsf) {
