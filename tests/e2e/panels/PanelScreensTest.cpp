@@ -17,6 +17,7 @@
 #include "_02_Scripts/Manager/Mgr_UI.h"
 #include "_02_Scripts/UI/UI_InGame.h"
 #include "_02_Scripts/UI/UI_MainMenu.h"
+#include "_02_Scripts/UI/UI_歪瓜.h"
 #include "_02_Scripts/UI/UI_Pause.h"
 #include "_02_Scripts/UI/UI_游戏结束.h"
 #include "engine/render/Animator.h"
@@ -157,4 +158,11 @@ TEST_F(PanelScreensTest, TheFourEndingsShowTheirOwnLayouts) {
         EXPECT_EQ(EventSystem::current().RaycastTopmost(Centre(restart.transform())), &restart.object());
     }
     Time::setTimeScale(1);
+}
+
+TEST_F(PanelScreensTest, CheatPanelOverTheDisplay) {
+    ui->F_GetUIPanel<UI_InGame>().F_显示();
+    ui->F_GetUIPanel<UI_歪瓜>().F_显示();
+    Frames(1);
+    Shot("panel_cheat");
 }
