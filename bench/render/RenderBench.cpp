@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -154,11 +155,72 @@ void BM_SdlDirect(benchmark::State& state) {
 }
 BENCHMARK(BM_SdlDirect)->Unit(benchmark::kMillisecond);
 
+// A level's floor: one picture three times the screen's width and height, seen through a camera
+// at 540 x 960, against SDL copying just the texels in view.
+struct FloorScene {
+    SDL_Texture* tex = nullptr;
+    SDL_Rect src{};
+    SDL_FRect dst{};
+    FloorScene() {
+        App::SetHeadless(true);
+        World::Get().Reset();
+        World::Get().Init(DARU_ASSETS_DIR);
+        Log::SetEnabled(false);
+        Window::OpenHeadless(540, 960);
+        auto& cam = CreateObject("Camera").AddComponent<Camera>();
+        cam.transform().setPosition({0, -20, -10});
+        cam.orthographicSize = 9;
+        auto& r = CreateObject("Floor").AddComponent<SpriteRenderer>();
+        r.sprite = Resources::LoadAsset<Sprite>("Sprites/Map/Level1_Floor");
+        World::Get().Frame(1 / 60.0f);
+        Vec3 c[4];
+        r.WorldCorners(c);
+        Vec3 lo = cam.WorldToScreenPoint(c[0]), hi = cam.WorldToScreenPoint(c[2]);
+        const Texture& t = *r.sprite->texture();
+        tex = t.Native();
+        // The texels in view and where they land.
+        float kx = float(t.width()) / (hi.x - lo.x), ky = float(t.height()) / (hi.y - lo.y);
+        int x0 = int(std::floor((0 - lo.x) * kx)), x1 = int(std::ceil((540 - lo.x) * kx));
+        int y0 = int(std::floor((0 - lo.y) * ky)), y1 = int(std::ceil((960 - lo.y) * ky));  // from the bottom
+        src = SDL_Rect{x0, t.height() - y1, x1 - x0, y1 - y0};
+        dst = SDL_FRect{lo.x + float(x0) / kx, 960 - (lo.y + float(y1) / ky), float(x1 - x0) / kx, float(y1 - y0) / ky};
+    }
+    ~FloorScene() {
+        Window::Close();
+        World::Get().Reset();
+    }
+};
+
+void BM_EngineFloor(benchmark::State& state) {
+    FloorScene scene;
+    for (auto _ : state) {
+        RenderSystem::Get().RenderFrame();
+        Window::Present();
+    }
+}
+BENCHMARK(BM_EngineFloor)->Unit(benchmark::kMillisecond);
+
+void BM_SdlFloorInView(benchmark::State& state) {
+    FloorScene scene;
+    SDL_Renderer* r = Renderer2D::Get().sdl();
+    for (auto _ : state) {
+        SDL_SetRenderTarget(r, nullptr);
+        SDL_RenderSetClipRect(r, nullptr);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        SDL_RenderCopyF(r, scene.tex, &scene.src, &scene.dst);
+        SDL_RenderFlush(r);
+    }
+}
+BENCHMARK(BM_SdlFloorInView)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     auto& r = bench_support::RunAll(argc, argv);
     r.Ratio("software frame, 500 sprites and six panels of widgets at 1080x1920 (engine vs SDL directly)", "BM_EngineFrame", "BM_SdlDirect",
             1.5);
+    r.Ratio("a level's floor three screens wide and high at 540x960 (engine vs SDL copying the texels in view)",
+            "BM_EngineFloor", "BM_SdlFloorInView", 1.5);
     return 0;
 }

@@ -360,6 +360,45 @@ void Renderer2D::FillRect(const Rect& r, const Color& c, const Material* m) {
     ++d.drawCalls;
 }
 
+namespace {
+// Cuts a copy down to the part inside the target `bounds`. SDL's software renderer scales a copy
+// that reaches past the target's edges into a temporary picture of the whole destination first
+// (so that clipping keeps the proportions), which makes a large picture mostly off screen (a
+// level's floor) cost as much as its full size every frame. The source is cut on whole texels and
+// the destination follows those texels exactly, so what is visible does not move; SDL still
+// clips the partial texels at the edges itself. `src` is in SDL's texel rows (top down), `dst`
+// in our pixels (y up).
+void CropToBounds(Rect& dst, SDL_Rect& src, const Rect& bounds, bool flipX, bool flipY) {
+    Rect vis = dst.Intersect(bounds);
+    if (vis.w >= dst.w && vis.h >= dst.h) return;
+    if (vis.empty() || src.w <= 0 || src.h <= 0) {
+        src.w = src.h = 0;
+        return;
+    }
+    // Visible fractions of the destination: x from the left, y from the top.
+    const float ax0 = (vis.x - dst.x) / dst.w, ax1 = (vis.xMax() - dst.x) / dst.w;
+    const float ay0 = (dst.yMax() - vis.yMax()) / dst.h, ay1 = (dst.yMax() - vis.y) / dst.h;
+    const float u0 = flipX ? 1 - ax1 : ax0, u1 = flipX ? 1 - ax0 : ax1;
+    const float v0 = flipY ? 1 - ay1 : ay0, v1 = flipY ? 1 - ay0 : ay1;
+    const int ix0 = std::max(src.x, int(std::floor(float(src.x) + u0 * float(src.w))));
+    const int ix1 = std::min(src.x + src.w, int(std::ceil(float(src.x) + u1 * float(src.w))));
+    const int iy0 = std::max(src.y, int(std::floor(float(src.y) + v0 * float(src.h))));
+    const int iy1 = std::min(src.y + src.h, int(std::ceil(float(src.y) + v1 * float(src.h))));
+    if (ix1 <= ix0 || iy1 <= iy0) {
+        src.w = src.h = 0;
+        return;
+    }
+    // Back to destination fractions of those whole texels.
+    const float bu0 = float(ix0 - src.x) / float(src.w), bu1 = float(ix1 - src.x) / float(src.w);
+    const float bv0 = float(iy0 - src.y) / float(src.h), bv1 = float(iy1 - src.y) / float(src.h);
+    const float dx0 = flipX ? 1 - bu1 : bu0, dx1 = flipX ? 1 - bu0 : bu1;
+    const float dy0 = flipY ? 1 - bv1 : bv0, dy1 = flipY ? 1 - bv0 : bv1;
+    const float top = dst.yMax() - dy0 * dst.h, bottom = dst.yMax() - dy1 * dst.h;
+    dst = Rect(dst.x + dx0 * dst.w, bottom, (dx1 - dx0) * dst.w, top - bottom);
+    src = SDL_Rect{ix0, iy0, ix1 - ix0, iy1 - iy0};
+}
+}  // namespace
+
 void Renderer2D::DrawTexture(const Texture& t, const Rect& dstIn, const Color& tint, const Material* m,
                              const Rect* src, bool flipX, bool flipY) {
     auto& d = *impl_;
@@ -386,6 +425,8 @@ void Renderer2D::DrawTexture(const Texture& t, const Rect& dstIn, const Color& t
         int sw = int(std::lround(src->w)), sh = int(std::lround(src->h));
         sr = SDL_Rect{sx, t.height() - (sy + sh), sw, sh};
     }
+    CropToBounds(dst, sr, Rect(0, 0, float(d.TargetW()), float(d.TargetH())), flipX, flipY);
+    if (sr.w <= 0 || sr.h <= 0) return;
     SDL_FRect dr = d.ToSdl(dst);
     SDL_SetTextureColorMod(tex, To8(c.r), To8(c.g), To8(c.b));
     SDL_SetTextureAlphaMod(tex, To8(c.a));

@@ -6,6 +6,7 @@
 #include "_02_Scripts/Manager/Mgr_Game.h"
 #include "_02_Scripts/Manager/Mgr_Input.h"
 #include "_02_Scripts/Manager/Mgr_UI.h"
+#include "_02_Scripts/Map/C_下一关传送门.h"
 #include "_02_Scripts/Player/PlayerController.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Scenes.h"
@@ -69,12 +70,7 @@ eng::Task UI_歪瓜::F_启动() {
 
 void UI_歪瓜::F_Btn_下一关() {
     eng::SceneObject* tagged = eng::Scenes::FindWithTag("下一关传送门");
-    if (!tagged) return;
-    for (const auto& c : tagged->components())
-        if (auto* portal = dynamic_cast<eng::Script*>(c.get()); portal && portal->typeName() == "C_下一关传送门") {
-            portal->CallMethod("F_触发传送");
-            return;
-        }
+    if (C_下一关传送门* portal = tagged ? tagged->GetComponent<C_下一关传送门>() : nullptr) portal->F_触发传送();
 }
 
 void UI_歪瓜::F_Key_Down_V() {

@@ -66,6 +66,58 @@ TEST_F(Renderer2DTest, TexturesDrawWithSourceRectTintAndFlips) {
     EXPECT_EQ(PixelAt(35, 5), (Px{255, 0, 0, 255}));
 }
 
+TEST_F(Renderer2DTest, PictureMostlyOutsideTheTargetOrClipDrawsEveryVisibleTexelInPlace) {
+    // 16 x 16 texels, each its own colour; drawn 13 pixels a texel from far outside the target.
+    std::vector<uint8_t> px(16 * 16 * 4);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            uint8_t* p = &px[size_t(y * 16 + x) * 4];
+            p[0] = uint8_t(x * 16), p[1] = uint8_t(y * 16), p[2] = 128, p[3] = 255;
+        }
+    auto tex = Texture::FromPixels(16, 16, px.data());
+    tex->filterMode = FilterMode::Point;
+    struct Case {
+        bool flipX, flipY, clip, sub;
+    } cases[] = {{false, false, false, false}, {true, false, false, false}, {false, true, true, false},
+                 {true, true, true, true}, {false, false, true, true}};
+    const float k = 13;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flipX " << c.flipX << " flipY " << c.flipY << " clip " << c.clip
+                                        << " source rect " << c.sub);
+        const Rect src = c.sub ? Rect(4, 2, 8, 10) : Rect(0, 0, 16, 16);
+        const Rect dst(-73, -41, src.w * k, src.h * k);
+        const Rect clip = c.clip ? Rect(10, 20, 50, 30) : Rect(0, 0, 100, 100);
+        R().Clear(Color::Black());
+        R().PushClip(clip);
+        R().DrawTexture(*tex, dst, Color::White(), nullptr, &src, c.flipX, c.flipY);
+        R().PopClip();
+        int checked = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const float fx = (float(x) + 0.5f - dst.x) / k, fy = (float(y) + 0.5f - dst.y) / k;
+                const bool inside = clip.Contains({float(x) + 0.5f, float(y) + 0.5f}) && fx >= 0 && fy >= 0 &&
+                                    fx < src.w && fy < src.h;
+                if (!inside) {
+                    if (PixelAt(x, y) != (Px{0, 0, 0, 255})) ADD_FAILURE() << "drawn outside the clip or the picture at " << x << "," << y;
+                    continue;
+                }
+                // Only pixels well inside one texel's block.
+                if (std::abs(fx - std::round(fx)) * k < 2 || std::abs(fy - std::round(fy)) * k < 2) continue;
+                int tx = int(std::floor(fx)), ty = int(std::floor(fy));
+                if (c.flipX) tx = int(src.w) - 1 - tx;
+                if (c.flipY) ty = int(src.h) - 1 - ty;
+                tx += int(src.x), ty += int(src.y);
+                const Px want{tx * 16, ty * 16, 128, 255};
+                if (PixelAt(x, y) != want) {
+                    ADD_FAILURE() << "at " << x << "," << y << ": " << PixelAt(x, y) << " want " << want;
+                    return;
+                }
+                ++checked;
+            }
+        EXPECT_GT(checked, 200);
+    }
+}
+
 TEST_F(Renderer2DTest, SlicedSpritesKeepTheirCornersAndStretchTheMiddle) {
     // 12 x 12 texels with a 4-texel border: red corners, green edges, blue middle.
     auto t = Texture::Create(12, 12);

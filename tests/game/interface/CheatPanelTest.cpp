@@ -13,6 +13,7 @@
 #include "_02_Scripts/Manager/Mgr_Game.h"
 #include "_02_Scripts/Manager/Mgr_Input.h"
 #include "_02_Scripts/Manager/Mgr_UI.h"
+#include "_02_Scripts/Map/C_下一关传送门.h"
 #include "_02_Scripts/UI/UI_歪瓜.h"
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
@@ -77,7 +78,7 @@ TEST_F(CheatPanelTest, ItShowsAlsoWhenTheRegistrysFirstFrameHideComesAfterItsWai
     EXPECT_TRUE(Panel()._可见性());
 }
 
-TEST_F(CheatPanelTest, ButtonsGrantTheirItemsAndTheToggleWritesThePCSwitch) {
+TEST_F(CheatPanelTest, ButtonsGrantTheirItemsFireTheNextLevelPortalOnceAndTheToggleWritesThePCSwitch) {
     Launcher::_是PCUI = true;
     Launcher::_开启歪瓜 = true;
     Mgr_UI::Instance()->F_Init();
@@ -93,7 +94,8 @@ TEST_F(CheatPanelTest, ButtonsGrantTheirItemsAndTheToggleWritesThePCSwitch) {
     p._Btn_应援->Press();
     EXPECT_EQ(log.Count(LogLevel::Error, "获得道具:应援_小"), 1);
 
-    // Without a tagged portal the next-level button does nothing.
+    // Without a tagged portal the next-level button does nothing; with one the change to its
+    // level starts once.
     int covers = 0;
     KRM::KRM_EventManager::Instance()->AddListener<Event_请求LoadingMask>(
         KRM::KRM_Handler<Event_请求LoadingMask>([&](const std::shared_ptr<Event_请求LoadingMask>& e) {
@@ -101,6 +103,12 @@ TEST_F(CheatPanelTest, ButtonsGrantTheirItemsAndTheToggleWritesThePCSwitch) {
         }));
     p._Btn_下一关->Press();
     EXPECT_EQ(covers, 0);
+    SceneObject& portal = CreateObject("下一关传送门");
+    portal.setTag("下一关传送门");
+    portal.AddComponent<C_下一关传送门>()._下一关ID = 2;
+    p._Btn_下一关->Press();
+    p._Btn_下一关->Press();
+    EXPECT_EQ(covers, 1) << "one level change however often it is pressed";
 
     p._Tog_是PCUI->setIsOn(false);
     EXPECT_FALSE(Launcher::_是PCUI);
