@@ -26,6 +26,7 @@ void App::FatalError(const std::string& message) {
     S().quit = true;
 }
 int App::exitCode() { return S().exitCode; }
+bool App::hasFatalError() { return S().exitCode == 3; }
 bool App::quitRequested() { return S().quit; }
 bool App::isQuitting() { return S().quitting; }
 void App::SetTargetFrameRate(int fps) {

@@ -11,6 +11,7 @@ public:
     // the log switch) and to the log, and the run ends after the current frame with exit code 3.
     static void FatalError(const std::string& message);
     static int exitCode();
+    static bool hasFatalError();  // FatalError was raised in this run
     static bool quitRequested();
     // True while the program shuts down (objects being torn down).
     static bool isQuitting();

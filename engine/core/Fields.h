@@ -10,7 +10,10 @@
 // The same declaration reads JSON (with errors naming file and JSON path), writes JSON,
 // copies one instance into another (references inside the copied tree are remapped) and
 // lists the invokable methods.
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -129,6 +132,38 @@ std::string TemplatePathOf(const SceneObject& root, Fields& f);
 std::shared_ptr<Asset> LoadAssetForField(const std::string& path, std::type_index type, Fields& f);
 std::string AssetPathOf(const Asset& a, Fields& f);
 template <class T> constexpr bool has_bind_v = requires(T& t, Fields& f) { t.Bind(f); };
+
+// Whether a JSON number is a whole number that T holds; false with an error otherwise.
+template <class T> bool FitsInteger(const Json& j, Fields& f) {
+    using L = std::numeric_limits<T>;
+    bool fits;
+    if (j.is_number_unsigned()) fits = std::in_range<T>(j.get<uint64_t>());
+    else if (j.is_number_integer()) fits = std::in_range<T>(j.get<int64_t>());
+    else {
+        double d = j.get<double>();
+        if (d != std::trunc(d)) {
+            f.Error("expected a whole number");
+            return false;
+        }
+        // The bounds are powers of two (less one above), so both comparisons are exact.
+        fits = d >= static_cast<double>(L::min()) && d < static_cast<double>(L::max()) + 1.0;
+    }
+    if (!fits)
+        f.Error("expected a whole number from " + std::to_string(L::min()) + " to " + std::to_string(L::max()) +
+                ", found " + j.dump());
+    return fits;
+}
+
+// Whether every float of a vector fits an integer component type T.
+template <class T> bool FitsIntegers(const float* v, int n, Fields& f) {
+    using L = std::numeric_limits<T>;
+    for (int i = 0; i < n; ++i)
+        if (!(v[i] >= static_cast<float>(L::min()) && v[i] < static_cast<float>(L::max()) + 1.0f)) {
+            f.Error("expected whole numbers from " + std::to_string(L::min()) + " to " + std::to_string(L::max()));
+            return false;
+        }
+    return true;
+}
 }  // namespace detail
 
 template <class T> struct Codec<T, std::enable_if_t<std::is_same_v<T, bool>>> {
@@ -152,13 +187,7 @@ struct Codec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, b
             return false;
         }
         if constexpr (std::is_integral_v<T>) {
-            if (!j.is_number_integer()) {
-                double d = j.get<double>();
-                if (d != static_cast<double>(static_cast<long long>(d))) {
-                    f.Error("expected a whole number");
-                    return false;
-                }
-            }
+            if (!detail::FitsInteger<T>(j, f)) return false;
         }
         v = j.get<T>();
         return true;
@@ -204,6 +233,8 @@ template <int N, class T> struct VecCodec {
     static bool Read(const Json& j, T& v, Fields& f) {
         float tmp[4] = {0, 0, 0, 0};
         if (!detail::ReadFloats(j, tmp, N, f)) return false;
+        if constexpr (std::is_integral_v<typename T::value_type>)
+            if (!detail::FitsIntegers<typename T::value_type>(tmp, N, f)) return false;
         for (int i = 0; i < N; ++i) v[i] = static_cast<typename T::value_type>(tmp[i]);
         return true;
     }

@@ -172,12 +172,22 @@ struct BuilderImpl {
         ReadComponentFields(*o.transform_, t, ctx, path, true);
     }
 
-    static std::unique_ptr<SceneObject> BuildObject(const Json& j, BuildContext& ctx, const std::string& path) {
+    // `depth` counts the objects above this one in its file; deeper trees are refused before
+    // they can exhaust the stack (here and in every walk over the built tree).
+    static bool TooDeep(BuildContext& ctx, const std::string& path, int depth) {
+        if (depth < ObjectBuilder::kMaxDepth) return false;
+        Err(ctx, path, "objects nested deeper than " + std::to_string(ObjectBuilder::kMaxDepth) + " levels");
+        return true;
+    }
+
+    static std::unique_ptr<SceneObject> BuildObject(const Json& j, BuildContext& ctx, const std::string& path,
+                                                    int depth) {
         if (!j.is_object()) {
             Err(ctx, path, "expected an object");
             return nullptr;
         }
-        if (j.contains("template")) return PlaceTemplate(j, ctx, path);
+        if (TooDeep(ctx, path, depth)) return nullptr;
+        if (j.contains("template")) return PlaceTemplate(j, ctx, path, depth);
         static const char* known[] = {"name", "tag", "layer", "active", "transform", "components", "children"};
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool ok = false;
@@ -217,13 +227,14 @@ struct BuilderImpl {
             if (!it->is_array()) Err(ctx, Join(path, "children"), "expected a list");
             else
                 for (size_t i = 0; i < it->size(); ++i)
-                    if (auto ch = BuildObject((*it)[i], ctx, Join(Join(path, "children"), std::to_string(i))))
+                    if (auto ch = BuildObject((*it)[i], ctx, Join(Join(path, "children"), std::to_string(i)), depth + 1))
                         AddChild(*o, std::move(ch));
         }
         return o;
     }
 
-    static void ApplyOverrides(SceneObject& o, const Json& j, BuildContext& ctx, const std::string& path) {
+    static void ApplyOverrides(SceneObject& o, const Json& j, BuildContext& ctx, const std::string& path, int depth) {
+        if (TooDeep(ctx, path, depth)) return;
         ReadCommon(o, j, ctx, path);
         if (auto it = j.find("transform"); it != j.end()) ReadTransform(o, *it, ctx, Join(path, "transform"));
         if (auto it = j.find("set"); it != j.end()) {
@@ -249,12 +260,13 @@ struct BuilderImpl {
                 for (auto ci = it->begin(); ci != it->end(); ++ci) {
                     SceneObject* ch = o.Find(ci.key());
                     if (!ch) Err(ctx, Join(Join(path, "children"), ci.key()), "no child " + ci.key());
-                    else ApplyOverrides(*ch, ci.value(), ctx, Join(Join(path, "children"), ci.key()));
+                    else ApplyOverrides(*ch, ci.value(), ctx, Join(Join(path, "children"), ci.key()), depth + 1);
                 }
         }
     }
 
-    static std::unique_ptr<SceneObject> PlaceTemplate(const Json& j, BuildContext& ctx, const std::string& path) {
+    static std::unique_ptr<SceneObject> PlaceTemplate(const Json& j, BuildContext& ctx, const std::string& path,
+                                                      int depth) {
         static const char* known[] = {"template", "name", "tag", "layer", "active", "transform", "set", "children"};
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool ok = false;
@@ -281,7 +293,7 @@ struct BuilderImpl {
                 holder.roots_.erase(it);
                 break;
             }
-        ApplyOverrides(*owned, j, ctx, path);
+        ApplyOverrides(*owned, j, ctx, path, depth);
         return owned;
     }
 
@@ -361,7 +373,7 @@ SceneObject* ObjectBuilder::BuildTemplate(const Json& j, const std::string& file
     ctx.file = file;
     ctx.errors = &errors;
     ctx.root = std::string(resourceRoot);
-    auto root = BuilderImpl::BuildObject(j, ctx, "");
+    auto root = BuilderImpl::BuildObject(j, ctx, "", 0);
     if (!root) return nullptr;
     ctx.templateRoot = root.get();
     ctx.ResolveAll();
@@ -390,7 +402,7 @@ bool ObjectBuilder::BuildScene(const Json& j, const std::string& file, Scene& sc
     }
     const Json& objs = j["objects"];
     for (size_t i = 0; i < objs.size(); ++i)
-        if (auto o = BuilderImpl::BuildObject(objs[i], ctx, "/objects/" + std::to_string(i))) {
+        if (auto o = BuilderImpl::BuildObject(objs[i], ctx, "/objects/" + std::to_string(i), 0)) {
             SceneObject* raw = o.get();
             BuilderImpl::AddRoot(scene, std::move(o));
             BuilderImpl::FixActive(*raw);

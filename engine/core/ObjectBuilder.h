@@ -16,6 +16,8 @@ class Transform;
 
 class ObjectBuilder {
 public:
+    static constexpr int kMaxDepth = 100;  // levels of nested objects in one template or scene file
+
     struct Pose {
         Vec3 position;
         Quat rotation;

@@ -16,6 +16,9 @@ struct PrefState {
     std::string path;
     Json data = {{"int", Json::object()}, {"float", Json::object()}, {"string", Json::object()}};
     bool opened = false;
+    // The file exists but could not be read: it is never written over (its values would be lost).
+    bool unreadable = false;
+    bool refusalLogged = false;
 };
 PrefState& S() {
     static PrefState s;
@@ -68,12 +71,25 @@ void Preferences::Open(const std::string& path) {
     auto& s = S();
     s.path = path;
     s.opened = true;
+    s.unreadable = false;
+    s.refusalLogged = false;
     s.data = {{"int", Json::object()}, {"float", Json::object()}, {"string", Json::object()}};
     std::error_code ec;
-    if (!fs::exists(path, ec)) return;
-    std::ifstream in(path, std::ios::binary);
+    if (!fs::exists(path, ec)) {
+        if (!ec) return;
+        s.unreadable = true;  // cannot even tell whether it is there
+    }
     std::stringstream ss;
-    ss << in.rdbuf();
+    if (!s.unreadable) {
+        std::ifstream in(path, std::ios::binary);
+        if (fs::is_directory(path, ec) || !in) s.unreadable = true;
+        else if (!(ss << in.rdbuf()) && in.bad()) s.unreadable = true;
+    }
+    if (s.unreadable) {
+        Log::Warning("preferences file " + path + " exists but cannot be read; using defaults, and it is not " +
+                     "written over (changes last for this run only)");
+        return;
+    }
     Json parsed, accepted;
     int dropped = -1;
     try {
@@ -162,6 +178,11 @@ void Preferences::SetString(std::string_view key, std::string_view v) {
 bool Preferences::Save() {
     EnsureOpen();
     auto& s = S();
+    if (s.unreadable) {
+        if (!s.refusalLogged) Log::Warning("preferences not saved: " + s.path + " could not be read at start");
+        s.refusalLogged = true;
+        return false;
+    }
     std::error_code ec;
     fs::path p(s.path);
     if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);

@@ -1,6 +1,8 @@
 #include "engine/core/ProjectSettings.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -25,13 +27,28 @@ ProjectSettings& ProjectSettings::Get() {
 // {"fixedTimestep": 0.02, "maximumDeltaTime": 0.333, "layers": {"3": "Player"},
 //  "tags": ["Player"], "ignoreCollisions": [[3, 11]], "queriesHitTriggers": true,
 //  "referenceResolution": [1080, 1920]}
+namespace {
+int LayerIndex(const Json& v) {
+    if (!v.is_number_integer() || !std::in_range<int>(v.get<int64_t>()) || v.get<int64_t>() < 0 ||
+        v.get<int64_t>() > 31)
+        throw std::runtime_error("layer " + v.dump() + " is not a layer index 0..31");
+    return static_cast<int>(v.get<int64_t>());
+}
+
+void Fail(const std::string& message) {
+    Log::Error(message);
+    ProjectSettings d;
+    d.loadError = message;
+    ProjectSettings::Get() = d;
+}
+}  // namespace
+
 bool ProjectSettings::Load(const std::string& file) {
     std::string err;
     auto j = Resources::ReadJsonFile(file, &err);
     ProjectSettings s;
     if (!j || !j->is_object()) {
-        Log::Error("project settings: " + (j ? file + ": expected an object" : err));
-        Get() = s;
+        Fail("project settings: " + (j ? file + ": expected an object" : err));
         return false;
     }
     try {
@@ -48,8 +65,7 @@ bool ProjectSettings::Load(const std::string& file) {
             for (auto& t : (*j)["tags"]) s.tags.push_back(t.get<std::string>());
         if (j->contains("ignoreCollisions"))
             for (auto& pair : (*j)["ignoreCollisions"]) {
-                int a = pair.at(0).get<int>(), b = pair.at(1).get<int>();
-                if (a < 0 || a > 31 || b < 0 || b > 31) throw std::runtime_error("layer pair out of range");
+                int a = LayerIndex(pair.at(0)), b = LayerIndex(pair.at(1));
                 s.collisionMatrix[a] &= ~(1u << b);
                 s.collisionMatrix[b] &= ~(1u << a);
             }
@@ -58,8 +74,7 @@ bool ProjectSettings::Load(const std::string& file) {
             s.referenceResolution = Vec2(r.at(0).get<float>(), r.at(1).get<float>());
         }
     } catch (const std::exception& e) {
-        Log::Error("project settings: " + file + ": " + e.what());
-        Get() = ProjectSettings();
+        Fail("project settings: " + file + ": " + e.what());
         return false;
     }
     if (s.fixedTimestep <= 0) s.fixedTimestep = 0.02f;

@@ -19,10 +19,11 @@ struct ProjectSettings {
     std::vector<std::string> tags;               // besides "Untagged"
     bool queriesHitTriggers = true;
     Vec2 referenceResolution{1080, 1920};
+    std::string loadError;  // why the last Load failed ("" when it did not)
 
     ProjectSettings();
     static ProjectSettings& Get();
-    // Reads the file; false with a log line on error (defaults stay).
+    // Reads the file; false with a log line and loadError on error (defaults stay).
     static bool Load(const std::string& file);
     int LayerFromName(std::string_view name) const;  // -1 when unknown
     bool LayersCollide(int a, int b) const;

@@ -1,15 +1,19 @@
 #include "engine/core/Runner.h"
 
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "engine/core/App.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/core/Random.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Resources.h"
@@ -28,8 +32,41 @@ Runner::Hooks& Runner::hooks() {
 
 std::string Runner::Usage() {
     return "usage: daru [--headless] [--seconds S] [--frames N] [--seed N] [--trace FILE] [--prefs FILE]\n"
-           "            [--input FILE] [--record FILE] [--assets DIR] [--scene NAME] [--frame-time S]\n";
+           "            [--input FILE] [--record FILE] [--assets DIR] [--scene NAME] [--frame-time S]\n"
+           "\n"
+           "  --headless      no window and no audio device; fixed real time per frame, never sleeping\n"
+           "  --seconds S     stop after S seconds of real time (S >= 0)\n"
+           "  --frames N      stop after N frames (a whole number >= 0)\n"
+           "  --seed N        seed of the shared random generator, 0 to 18446744073709551615 (default: the clock)\n"
+           "  --trace FILE    write the run's trace as JSON lines\n"
+           "  --prefs FILE    the preference file (default: $XDG_DATA_HOME/daru/preferences.json)\n"
+           "  --input FILE    play the scripted device input and commands of FILE\n"
+           "  --record FILE   write this session's device events to FILE in the --input format\n"
+           "  --assets DIR    the assets folder (default: the source tree's assets/)\n"
+           "  --scene NAME    the first scene to load instead of the build list's first\n"
+           "  --frame-time S  real seconds per headless frame, above 0 and at most 60 (default 1/60)\n"
+           "  --help, -h      print this help\n"
+           "\n"
+           "Exit codes: 0 a normal end, 2 a bad option or input, 3 a fatal data error.\n"
+           "The options, the trace and the input scripts are described in docs/cli.md.\n";
 }
+
+namespace {
+// Whole decimal numbers only: no sign, fraction or exponent; false when it does not fit.
+template <class T> bool WholeNumber(std::string_view text, T& out) {
+    if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+    auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+    return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+// A finite decimal number of seconds.
+bool Seconds(std::string_view text, double& out) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return false;
+    auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+    return r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(out);
+}
+}  // namespace
 
 bool Runner::ParseArgs(int argc, char** argv, RunOptions& o, std::string& error) {
     auto need = [&](int& i, const char* name) -> const char* {
@@ -39,39 +76,34 @@ bool Runner::ParseArgs(int argc, char** argv, RunOptions& o, std::string& error)
         }
         return argv[++i];
     };
-    auto number = [&](const char* text, double& out, const char* name) {
-        char* end = nullptr;
-        out = std::strtod(text, &end);
-        if (!end || *end || end == text) {
-            error = std::string(name) + ": not a number: " + text;
-            return false;
-        }
-        return true;
+    auto bad = [&](const char* name, const char* val, const char* expected) {
+        error = std::string(name) + ": expected " + expected + ", not \"" + val + "\"";
+        return false;
     };
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        double v = 0;
         const char* val = nullptr;
         if (a == "--headless") o.headless = true;
         else if (a == "--help" || a == "-h") {
             error = "help";
             return false;
         } else if (a == "--seconds") {
-            if (!(val = need(i, "--seconds")) || !number(val, v, "--seconds")) return false;
+            double v = 0;
+            if (!(val = need(i, "--seconds"))) return false;
+            if (!Seconds(val, v) || v < 0) return bad("--seconds", val, "a number of seconds >= 0");
             o.seconds = v;
         } else if (a == "--frames") {
-            if (!(val = need(i, "--frames")) || !number(val, v, "--frames")) return false;
-            o.frames = static_cast<int64_t>(v);
+            if (!(val = need(i, "--frames"))) return false;
+            if (!WholeNumber(val, o.frames)) return bad("--frames", val, "a whole number of frames >= 0");
         } else if (a == "--seed") {
-            if (!(val = need(i, "--seed")) || !number(val, v, "--seed")) return false;
-            o.seed = static_cast<uint64_t>(v);
+            if (!(val = need(i, "--seed"))) return false;
+            if (!WholeNumber(val, o.seed)) return bad("--seed", val, "a whole number from 0 to 18446744073709551615");
             o.seedSet = true;
         } else if (a == "--frame-time") {
-            if (!(val = need(i, "--frame-time")) || !number(val, v, "--frame-time")) return false;
-            if (v <= 0) {
-                error = "--frame-time must be above 0";
-                return false;
-            }
+            double v = 0;
+            if (!(val = need(i, "--frame-time"))) return false;
+            if (!Seconds(val, v) || !(v > 0 && v <= kMaxFrameTime) || static_cast<float>(v) <= 0)
+                return bad("--frame-time", val, "a number of seconds above 0 and at most 60");
             o.frameTime = static_cast<float>(v);
         } else if (a == "--trace") {
             if (!(val = need(i, "--trace"))) return false;
@@ -104,23 +136,32 @@ int Runner::Run(const RunOptions& opt) {
     if (!opt.trace.empty() && !Trace::Open(opt.trace)) return 2;
     bool headless = opt.headless;
     if (!headless) {
-        if (!h.openDisplay || !h.openDisplay(false)) {
-            std::fprintf(stderr, "daru: no window could be opened; running headless\n");
+        std::string why = "this build has no window";
+        if (!h.openDisplay || !h.openDisplay(false, &why)) {
+            std::fprintf(stderr, "daru: no display (%s); running headless\n", why.c_str());
             headless = true;
         }
     }
-    if (headless && h.openDisplay) h.openDisplay(true);
+    if (headless && h.openDisplay) h.openDisplay(true, nullptr);
     App::SetHeadless(headless);
     for (auto& f : h.started) f(headless);
-    Trace::Emit("run_started", {{"headless", headless}, {"seed", opt.seed}});
+    // The seed actually used goes into the trace, so a run can be repeated from it.
+    const uint64_t seed =
+        opt.seedSet ? opt.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    Random::Seed(seed);
+    Trace::Emit("run_started", {{"headless", headless}, {"seed", seed}});
 
     Preferences::Open(opt.prefs.empty() ? Preferences::DefaultPath() : opt.prefs);
-    Random::Seed(opt.seedSet ? opt.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     World& world = World::Get();
     world.Init(opt.assets.empty() ? std::string(DARU_ASSETS_DIR) : opt.assets);
 
     int code = 0;
-    if (!opt.input.empty()) {
+    // The game cannot run on default settings (layers, collisions, fixed step).
+    if (const std::string& bad = ProjectSettings::Get().loadError; !bad.empty()) {
+        App::FatalError(bad);
+        code = App::exitCode();
+    }
+    if (code == 0 && !opt.input.empty()) {
         if (!h.loadInputScript) {
             std::fprintf(stderr, "daru: --input is not available in this build\n");
             code = 2;
@@ -210,14 +251,18 @@ bool Runner::DumpState(const std::string& file) {
     Json roots = Json::array();
     for (SceneObject* r : Scenes::Roots()) roots.push_back(DumpObject(*r));
     out["objects"] = roots;
-    std::ofstream o(file, std::ios::trunc);
-    if (!o) {
-        Log::Error("dump: cannot write " + file);
-        return false;
+    bool ok = false;
+    {
+        std::ofstream o(file, std::ios::trunc);
+        if (o) {
+            o << out.dump(1, ' ', false, Json::error_handler_t::replace) << '\n';
+            o.flush();
+            ok = static_cast<bool>(o);
+        }
     }
-    o << out.dump(1, ' ', false, Json::error_handler_t::replace) << '\n';
-    Trace::Emit("dump", {{"file", file}});
-    return static_cast<bool>(o);
+    if (!ok) Log::Error("dump: cannot write " + file);
+    Trace::Emit("dump", {{"file", file}, {"ok", ok}});
+    return ok;
 }
 
 bool Runner::RunCommand(const std::string& command) {
@@ -237,6 +282,18 @@ bool Runner::RunCommand(const std::string& command) {
     }
     if (verb == "quit") {
         App::Quit();
+        return true;
+    }
+    if (verb == "screen") {
+        // A recording's screen size (the input devices have already taken it): the headless
+        // picture takes it too, so a replay lays out and hits the interface as recorded.
+        int w = 0, hgt = 0;
+        std::istringstream size(arg);
+        if (!(size >> w >> hgt) || w < 1 || hgt < 1) {
+            Log::Error("screen: expected a width and a height, not \"" + arg + "\"");
+            return false;
+        }
+        if (hooks().resizeScreen) hooks().resizeScreen(w, hgt);
         return true;
     }
     Log::Error("unknown command \"" + command + "\"");

@@ -14,7 +14,7 @@ struct RunOptions {
     int64_t frames = -1;      // stop after this many frames (< 0: no limit)
     bool seedSet = false;
     uint64_t seed = 0;
-    float frameTime = 1.0f / 60.0f;  // headless real time per frame
+    float frameTime = 1.0f / 60.0f;  // headless real time per frame (at most Runner::kMaxFrameTime)
     std::string assets;       // assets folder
     std::string trace;        // JSON-lines trace file
     std::string prefs;        // preferences file
@@ -27,9 +27,13 @@ class Runner {
 public:
     // Plug-ins of the window, renderer and input modules (unset: not available).
     struct Hooks {
-        std::function<bool(bool headless)> openDisplay;  // false: no window could be opened
+        // Opens the window (false, with the reason in *why, when there is no display or the
+        // window cannot be made) or, headless, the offscreen surface.
+        std::function<bool(bool headless, std::string* why)> openDisplay;
         std::function<void()> closeDisplay;
         std::function<bool(const std::string& file)> screenshot;
+        // A "screen W H" command: the headless picture's size (a window keeps its own).
+        std::function<void(int width, int height)> resizeScreen;
         std::function<bool(const std::string& file)> loadInputScript;
         std::function<bool(const std::string& file)> startRecording;
         std::function<void()> stopRecording;
@@ -40,13 +44,16 @@ public:
     };
     static Hooks& hooks();
 
+    static constexpr double kMaxFrameTime = 60;  // seconds; longer headless frames are refused
+
     // Parses the command line; false with `error` set on a bad option.
     static bool ParseArgs(int argc, char** argv, RunOptions& out, std::string& error);
     static std::string Usage();
     // Runs the program to its end; returns the exit code.
     static int Run(const RunOptions& options);
 
-    // Commands of input scripts ("screenshot FILE.png", "dump FILE.json", "quit").
+    // Commands of input scripts ("screenshot FILE.png", "dump FILE.json", "quit", and the
+    // screen size lines "screen W H" of recordings).
     static bool RunCommand(const std::string& command);
     // Writes every live object with its components' fields as JSON.
     static bool DumpState(const std::string& file);

@@ -70,7 +70,7 @@ std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view te
     Json root;
     try {
         root = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // a syntax error or a number that does not fit
         throw InputActionError(std::string("input action asset: does not parse: ") + e.what());
     }
     if (!root.is_object()) Fail("top level", "expected an object");

@@ -242,7 +242,8 @@ bool InputEvent::Parse(std::string_view line, InputEvent* out, std::string* erro
     } else if (Is(head, "screen")) {
         e.type = T::Screen;
         if (!p.Point(&e.value)) return false;
-        if (e.value.x < 1 || e.value.y < 1) return p.Fail("screen: size must be positive");
+        if (e.value.x < 1 || e.value.y < 1 || e.value.x > kMaxScreen || e.value.y > kMaxScreen)
+            return p.Fail("screen: width and height must lie within 1.." + std::to_string(kMaxScreen));
         if (!p.End()) return false;
     } else if (Is(head, "dt")) {
         e.type = T::FrameDelta;

@@ -23,6 +23,8 @@ struct InputEvent {
         Command,     // anything else: handed to the runner (text)
     };
 
+    static constexpr int kMaxScreen = 8192;  // largest screen side a script may state, in pixels
+
     Type type = Type::Command;
     int device = 0;   // gamepad or joystick slot; touch finger id
     int code = 0;     // Key, MouseButton, GamepadButton, stick/trigger index, joystick button

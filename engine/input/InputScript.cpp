@@ -3,7 +3,9 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace eng {
@@ -69,8 +71,13 @@ bool InputScript::Parse(std::string_view text, InputScript* out, std::string* er
         if (relative) {
             if (last != Kind::None && last != (e.byFrame ? Kind::Frame : Kind::Seconds))
                 return fail("a relative time must follow a stamp of the same kind");
-            if (e.byFrame) e.frame += lastFrame;
-            else e.seconds += lastSeconds;
+            if (e.byFrame) {
+                if (e.frame > std::numeric_limits<int64_t>::max() - lastFrame) return fail("frame stamp too large");
+                e.frame += lastFrame;
+            } else {
+                e.seconds += lastSeconds;
+                if (!std::isfinite(e.seconds)) return fail("time stamp too large");
+            }
         }
         if (e.byFrame) last = Kind::Frame, lastFrame = e.frame;
         else last = Kind::Seconds, lastSeconds = e.seconds;
@@ -85,13 +92,18 @@ bool InputScript::Parse(std::string_view text, InputScript* out, std::string* er
 }
 
 bool InputScript::Load(const std::string& path, InputScript* out, std::string* error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        if (error) *error = "cannot read input script " + path + ": it is a directory";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::stringstream ss;
+    if (in) ss << in.rdbuf();
+    if (!in || in.bad()) {
         if (error) *error = "cannot read input script " + path;
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     std::string why;
     if (!Parse(ss.str(), out, &why)) {
         if (error) *error = path + ": " + why;

@@ -103,10 +103,14 @@ namespace {
 bool InstallDisplay() {
     World::AddSystem(&RenderSystem::Get());
     auto& h = Runner::hooks();
-    h.openDisplay = [](bool headless) {
+    h.openDisplay = [](bool headless, std::string* why) {
         if (headless) return Window::OpenHeadless();
+        if (!Window::DisplayAvailable(why)) return false;
         InputDevices::InitSdl();
-        return Window::Open();
+        return Window::Open({}, why);
+    };
+    h.resizeScreen = [](int width, int height) {
+        if (Window::headless()) Window::Resize(width, height);
     };
     h.closeDisplay = [] { Window::Close(); };
     h.screenshot = [](const std::string& file) { return Window::Screenshot(file); };
@@ -148,7 +152,7 @@ void RenderSystem::RenderFrame() {
     std::vector<std::pair<std::pair<int, int>, OverlayHook>> hooks;
     for (auto& [id, o] : impl_->overlays) hooks.push_back({{o.order, id}, o.fn});
     std::stable_sort(hooks.begin(), hooks.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    for (auto& [key, fn] : hooks) World::Guard(nullptr, "overlay drawing", [&] { fn(r); });
+    for (auto& hook : hooks) World::Guard(nullptr, "overlay drawing", [&] { hook.second(r); });
 }
 
 void RenderSystem::RenderCamera(Camera& cam) {
@@ -179,7 +183,7 @@ void RenderSystem::RenderCamera(Camera& cam) {
         });
         for (auto& s : list) s.d->Draw(ctx);
         auto hooks = impl_->cameraHooks;
-        for (auto& [id, fn] : hooks) World::Guard(nullptr, "camera drawing", [&] { fn(ctx); });
+        for (auto& hook : hooks) World::Guard(nullptr, "camera drawing", [&] { hook.second(ctx); });
         r.PopClip();
     }
     if (target != previous) r.SetTarget(previous);

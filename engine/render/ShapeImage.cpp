@@ -45,6 +45,17 @@ void Over(Rgba& dst, const Color& src, float coverage) {
 
 float Coverage(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
 
+// A pixel bound of a shape's box, clamped to 0..limit (NaN and infinities included).
+int PixelBound(float v, int limit) {
+    if (!(v > 0)) return 0;
+    if (!(v < static_cast<float>(limit))) return limit;
+    return static_cast<int>(v);
+}
+
+bool KnownKind(const std::string& kind) {
+    return kind == "rect" || kind == "ellipse" || kind == "ring" || kind == "polygon" || kind == "line";
+}
+
 }  // namespace
 
 void ShapeImage::Shape::Bind(Fields& f) {
@@ -52,10 +63,7 @@ void ShapeImage::Shape::Bind(Fields& f) {
     f("rotation", rotation)("points", points)("from", from)("to", to)("width", width);
     f("color", color)("gradient", gradient)("color2", color2)("outline", outline)("outlineWidth", outlineWidth);
     if (f.reading()) {
-        static const char* kinds[] = {"rect", "ellipse", "ring", "polygon", "line"};
-        if (std::find_if(std::begin(kinds), std::end(kinds), [&](const char* k) { return kind == k; }) ==
-            std::end(kinds))
-            f.Error("unknown shape kind \"" + kind + "\"", "kind");
+        if (!KnownKind(kind)) f.Error("unknown shape kind \"" + kind + "\"", "kind");
         if (kind == "polygon" && points.size() < 3) f.Error("a polygon needs at least 3 points", "points");
         if (!gradient.empty() && gradient != "vertical" && gradient != "horizontal")
             f.Error("gradient is \"vertical\" or \"horizontal\"", "gradient");
@@ -111,8 +119,10 @@ void ShapeImage::Shape::Bounds(Vec2& lo, Vec2& hi) const {
 
 void ShapeImage::Bind(Fields& f) {
     f("size", size)("background", background)("shapes", shapes);
-    if (f.reading() && (size.x < 0 || size.y < 0 || size.x > 4096 || size.y > 4096))
-        f.Error("size must lie within 0..4096", "size");
+    if (f.reading() && (size.x < 0 || size.y < 0 || size.x > kMaxSize || size.y > kMaxSize)) {
+        f.Error("size must lie within 0.." + std::to_string(kMaxSize), "size");
+        size = IVec2(0, 0);  // refused: nothing is rasterised
+    }
 }
 
 std::vector<uint8_t> ShapeImage::Rasterize() const {
@@ -120,11 +130,12 @@ std::vector<uint8_t> ShapeImage::Rasterize() const {
     const Color& bg = background;
     std::vector<Rgba> px(static_cast<size_t>(w) * h, Rgba{bg.r, bg.g, bg.b, bg.a});
     for (const Shape& s : shapes) {
+        if (!KnownKind(s.kind)) continue;  // reported when read
         Vec2 lo, hi;
         s.Bounds(lo, hi);
         const Vec2 glo = lo + Vec2(s.outlineWidth + 2), ghi = hi - Vec2(s.outlineWidth + 2);  // gradient span
-        int x0 = std::max(0, static_cast<int>(std::floor(lo.x))), y0 = std::max(0, static_cast<int>(std::floor(lo.y)));
-        int x1 = std::min(w, static_cast<int>(std::ceil(hi.x))), y1 = std::min(h, static_cast<int>(std::ceil(hi.y)));
+        int x0 = PixelBound(std::floor(lo.x), w), y0 = PixelBound(std::floor(lo.y), h);
+        int x1 = PixelBound(std::ceil(hi.x), w), y1 = PixelBound(std::ceil(hi.y), h);
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x) {
                 Vec2 p(x + 0.5f, y + 0.5f);

@@ -42,6 +42,8 @@ public:
         void Bounds(Vec2& lo, Vec2& hi) const;
     };
 
+    static constexpr int kMaxSize = 4096;  // largest side in pixels; a larger picture is refused
+
     IVec2 size{0, 0};
     PaletteColor background{Color::Clear()};
     std::vector<Shape> shapes;

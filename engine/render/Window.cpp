@@ -62,11 +62,34 @@ bool EnsureOpen() { return Window::isOpen() || Window::OpenHeadless(); }
 
 }  // namespace
 
-bool Window::Open(const WindowOptions& o) {
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Log::Error(std::string("Window: no video: ") + SDL_GetError());
+bool Window::DisplayAvailable(std::string* why) {
+    auto no = [&](const std::string& reason) {
+        if (why) *why = reason;
         return false;
+    };
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return no(std::string("no video device: ") + SDL_GetError());
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string name = driver ? driver : "";
+    if (name.empty() || name == "dummy" || name == "offscreen") {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return no("the video driver \"" + name + "\" has no screen");
     }
+    if (SDL_GetNumVideoDisplays() < 1) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return no("no video display");
+    }
+    return true;
+}
+
+bool Window::Open(const WindowOptions& o, std::string* why) {
+    auto fail = [&](const std::string& reason) {
+        if (why) *why = reason;
+        else Log::Error("Window: " + reason);
+        return false;
+    };
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail(std::string("no video: ") + SDL_GetError());
     Close();
     auto& s = S();
     int w = o.width, h = o.height;
@@ -85,10 +108,7 @@ bool Window::Open(const WindowOptions& o) {
     }
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (o.resizable ? SDL_WINDOW_RESIZABLE : 0);
     s.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-    if (!s.window) {
-        Log::Error(std::string("Window: cannot create the window: ") + SDL_GetError());
-        return false;
-    }
+    if (!s.window) return fail(std::string("cannot create the window: ") + SDL_GetError());
     s.software = o.software;
     if (!s.software) {
         Uint32 rf = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
@@ -100,10 +120,10 @@ bool Window::Open(const WindowOptions& o) {
     }
     if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!s.renderer) {
-        Log::Error(std::string("Window: cannot create a renderer: ") + SDL_GetError());
+        std::string reason = std::string("cannot create a renderer: ") + SDL_GetError();
         SDL_DestroyWindow(s.window);
         s.window = nullptr;
-        return false;
+        return fail(reason);
     }
     s.vsync = App::vSyncCount();
     Renderer2D::Get().Attach(s.renderer, s.software);

@@ -23,8 +23,12 @@ public:
     static constexpr int kHeadlessWidth = 540;
     static constexpr int kHeadlessHeight = 960;
 
-    // Opens a desktop window; false (with a log line) when there is no display.
-    static bool Open(const WindowOptions& options = {});
+    // Whether a desktop window can be shown: a video device whose driver has a display
+    // (the "dummy" and "offscreen" drivers show nothing). False with the reason in *why.
+    static bool DisplayAvailable(std::string* why = nullptr);
+    // Opens a desktop window; false when it cannot, with the reason in *why when given, else
+    // in a log line.
+    static bool Open(const WindowOptions& options = {}, std::string* why = nullptr);
     // Opens the offscreen surface (replacing a window or an earlier surface).
     static bool OpenHeadless(int width = kHeadlessWidth, int height = kHeadlessHeight);
     static void Close();

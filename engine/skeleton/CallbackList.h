@@ -34,8 +34,8 @@ public:
     void Invoke(Guard&& guard, Args... args) const {
         if (items_.empty()) return;
         auto copy = items_;
-        for (auto& [id, fn] : copy)
-            if (fn) guard([&] { fn(args...); });
+        for (auto& item : copy)
+            if (item.second) guard([&] { item.second(args...); });
     }
 
 private:

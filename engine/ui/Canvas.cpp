@@ -54,7 +54,7 @@ Canvas* Canvas::rootCanvas() const {
 
 UiGeometry Canvas::RootGeometry() const {
     const float s = scaleFactor();
-    const Vec2 screen(float(Screen::width()), float(Screen::height()));
+    const Vec2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
     const Vec2 size = screen / s;
     UiGeometry g;
     g.rect = Rect(-size.x * 0.5f, -size.y * 0.5f, size.x, size.y);

@@ -1,5 +1,6 @@
 #include "_02_Scripts/Manager/Mgr_Audio.h"
 
+#include "_02_Scripts/Manager/ManagerTemplate.h"
 #include "_02_Scripts/Manager/Mgr_Data.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
@@ -9,8 +10,7 @@ ENG_REGISTER(Mgr_Audio);
 
 Mgr_Audio* Mgr_Audio::Instance() {
     if (!_instance && !eng::App::isQuitting()) {
-        if (eng::SceneObject* proto = eng::Resources::LoadTemplate("Mgr_Audio")) eng::Instantiate(*proto);
-        else eng::Log::Error("缺少资源 Mgr_Audio");
+        ManagerTemplate::Instantiate("Mgr_Audio");
     }
     return _instance.get();
 }

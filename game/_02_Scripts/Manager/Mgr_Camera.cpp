@@ -6,6 +6,7 @@
 
 #include "KRM/Scripts/Tools/KRM_EventManager.h"
 #include "_02_Scripts/Manager/Launcher.h"
+#include "_02_Scripts/Manager/ManagerTemplate.h"
 #include "engine/core/App.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
@@ -20,8 +21,7 @@ ENG_REGISTER(Mgr_Camera);
 
 Mgr_Camera* Mgr_Camera::Instance() {
     if (!_instance && !eng::App::isQuitting()) {
-        if (eng::SceneObject* proto = eng::Resources::LoadTemplate("Mgr_Camera")) eng::Instantiate(*proto);
-        else eng::Log::Error("缺少资源 Mgr_Camera");
+        ManagerTemplate::Instantiate("Mgr_Camera");
     }
     return _instance.get();
 }

@@ -1,5 +1,6 @@
 #include "_02_Scripts/Manager/Mgr_UI.h"
 
+#include "_02_Scripts/Manager/ManagerTemplate.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -23,8 +24,7 @@ Mgr_UI::PanelType Mgr_UI::TypeOf(const UIPanelBase& panel) {
 
 Mgr_UI* Mgr_UI::Instance() {
     if (!_instance && !eng::App::isQuitting()) {
-        if (eng::SceneObject* proto = eng::Resources::LoadTemplate("Mgr_UI")) eng::Instantiate(*proto);
-        else eng::Log::Error("缺少资源 Mgr_UI");
+        ManagerTemplate::Instantiate("Mgr_UI");
     }
     return _instance.get();
 }

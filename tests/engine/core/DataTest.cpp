@@ -1,11 +1,14 @@
 // Data assets, load errors, preferences and random numbers.
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "Probe.h"
+#include "engine/core/ObjectBuilder.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Random.h"
 #include "engine/core/Registry.h"
@@ -101,6 +104,74 @@ TEST_F(DataTest, PreferencesSurviveCorruptionAndWriteAtomically) {
     Preferences::SetInt("n", 7);  // writing replaces the bad file
     Preferences::Open(file);
     EXPECT_EQ(Preferences::GetInt("n"), 7);
+    fs::remove_all(dir);
+}
+
+TEST_F(DataTest, IntegerFieldsTakeOnlyWholeNumbersThatFit) {
+    struct Case {
+        const char* value;
+        bool ok;
+        int read;  // when ok
+    };
+    const Case cases[] = {
+        {"2147483647", true, 2147483647}, {"-2147483648", true, -2147483648}, {"3.0", true, 3},
+        {"-2e9", true, -2000000000},      {"2147483648", false, 0},           {"-2147483649", false, 0},
+        {"1e19", false, 0},               {"-1e300", false, 0},               {"18446744073709551615", false, 0},
+        {"2.5", false, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> errors;
+        Scene scratch;
+        Json scene = Json::parse(std::string(R"({"objects": [{"components": [{"type": "Probe", "count": )") +
+                                 c.value + "}]}]}");
+        ObjectBuilder::BuildScene(scene, "ints.json", scratch, errors);
+        ASSERT_EQ(scratch.roots().size(), 1u) << c.value;
+        auto* probe = scratch.roots()[0]->GetComponent<Probe>();
+        ASSERT_NE(probe, nullptr) << c.value;
+        if (c.ok) {
+            EXPECT_TRUE(errors.empty()) << c.value;
+            EXPECT_EQ(probe->count, c.read) << c.value;
+        } else {
+            ASSERT_EQ(errors.size(), 1u) << c.value;
+            EXPECT_THAT(errors[0], ::testing::StartsWith("ints.json: /objects/0/components/0/count: expected a whole "
+                                                         "number"))
+                << c.value;
+            EXPECT_EQ(probe->count, 0) << c.value << ": the field keeps its default";
+        }
+    }
+}
+
+TEST_F(DataTest, PreferenceFileThatCannotBeReadIsNeverWrittenOver) {
+    // A folder in the file's place stands for a file that exists but cannot be read (root
+    // reads any file whatever its permissions).
+    std::string dir = ::testing::TempDir() + "prefs_unreadable";
+    fs::remove_all(dir);
+    std::string file = dir + "/p.json";
+    fs::create_directories(file + "/inside");
+    LogCapture log;
+    Preferences::Open(file);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "preferences file " + file + " exists but cannot be read"), 1);
+    EXPECT_EQ(Preferences::GetInt("n", 42), 42) << "defaults";
+    Preferences::SetInt("n", 7);
+    Preferences::SetString("s", "x");
+    EXPECT_EQ(Preferences::GetInt("n"), 7) << "changes last for the run";
+    EXPECT_FALSE(Preferences::Save());
+    EXPECT_EQ(log.Count(LogLevel::Warning, "preferences not saved"), 1) << "said once";
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_TRUE(fs::is_directory(file + "/inside"));
+    EXPECT_FALSE(fs::exists(file + ".tmp"));
+
+    if (geteuid() != 0) {  // the same for a file without read permission
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(file) << R"({"int": {"keep": 1}})";
+        fs::permissions(file, fs::perms::none);
+        Preferences::Open(file);
+        Preferences::SetInt("n", 7);
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        Preferences::Open(file);
+        EXPECT_EQ(Preferences::GetInt("keep"), 1) << "the stored values survive";
+    }
     fs::remove_all(dir);
 }
 

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "_02_Scripts/Manager/Mgr_Audio.h"
+#include "_02_Scripts/Manager/Mgr_Camera.h"
 #include "_02_Scripts/Manager/Mgr_Data.h"
+#include "_02_Scripts/Manager/Mgr_UI.h"
 #include "engine/audio/AudioRecorder.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Resources.h"
@@ -67,6 +70,35 @@ TEST_F(ShellTest, MissingTuningAssetStopsStartUpNamingTheFile) {
     EXPECT_EQ(App::exitCode(), 3);
     EXPECT_TRUE(log.Contains("SOData/SOData_数值"));
     EXPECT_TRUE(log.Contains("SOData/SOData_Audio"));
+}
+
+TEST_F(ShellTest, MissingOrCorruptManagerTemplateStopsStartUpNamingTheFileOnce) {
+    const std::string dir = ::testing::TempDir() + "bad-manager-assets";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "/Resources");
+    std::ofstream(dir + "/Resources/Mgr_UI.json") << "{ not json";  // corrupt; the other two are missing
+    struct Case {
+        const char* name;
+        bool (*made)();
+    };
+    const Case cases[] = {
+        {"Mgr_Audio", [] { return Mgr_Audio::Instance() != nullptr; }},
+        {"Mgr_Camera", [] { return Mgr_Camera::Instance() != nullptr; }},
+        {"Mgr_UI", [] { return Mgr_UI::Instance() != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        World::Get().Reset();
+        World::Get().Init(dir);
+        LogCapture log;
+        EXPECT_FALSE(c.made()) << c.name;
+        EXPECT_FALSE(c.made()) << c.name << ": asked again";
+        EXPECT_EQ(App::exitCode(), 3) << c.name;
+        EXPECT_EQ(log.Count(LogLevel::Error, std::string("缺少资源 ") + c.name + " (" + dir + "/Resources/" + c.name +
+                                                 ".json 不存在或无法读取)"),
+                  1)
+            << c.name << ": said once";
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ShellTest, SoundManagerPlaysByIdOnItsThreeSources) {

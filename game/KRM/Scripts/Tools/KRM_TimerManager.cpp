@@ -61,7 +61,7 @@ void KRM_TimerManager::Update() {
             continue;
         }
         // A failing callback is logged; the other timers still run.
-        if (timer->_OnComplete) eng::World::Guard(this, "KRM_Timer._OnComplete", [&] { timer->_OnComplete(); });
+        if (auto& done = timer->_OnComplete) eng::World::Guard(this, "KRM_Timer._OnComplete", [&] { done(); });
         if (timer->_循环次数 <= 0) {
             timer->_Is完成 = true;
             _DeleteTimesID.insert(id);

@@ -1,0 +1,4 @@
+// Sprites: shape pictures rasterised on load.
+#include "AssetTarget.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return fuzz::LoadAsset(data, size, "Sprite"); }
