@@ -15,6 +15,7 @@
 #include "_02_Scripts/Manager/Mgr_Camera.h"
 #include "_02_Scripts/Manager/Mgr_Game.h"
 #include "_02_Scripts/Manager/Mgr_UI.h"
+#include "_02_Scripts/Map/C_显示同步边界.h"
 #include "_02_Scripts/Player/PlayerController.h"
 #include "_02_Scripts/UI/UI_InGame.h"
 #include "_02_Scripts/UI/UI_LoadingMask.h"
@@ -232,6 +233,8 @@ TEST_F(FlowsTest, ReturnToTheMenuFromPauseAllowsPlayBeforeItsRevealEnds) {
 }
 
 TEST_F(FlowsTest, PortalChangeCarriesThePlayerKeepsTheClockAndIgnoresOtherIds) {
+    Launcher::_关卡1 = "Level1";
+    Launcher::_关卡2 = "Level2";
     Enter();
     for (int id : {0, 4, -1}) game->F_传送到关卡(id);
     Frames(60);
@@ -250,7 +253,12 @@ TEST_F(FlowsTest, PortalChangeCarriesThePlayerKeepsTheClockAndIgnoresOtherIds) {
     EXPECT_TRUE(Playing());
     ASSERT_TRUE(pc) << "the same player, carried";
     EXPECT_EQ(game->_PC.get(), pc.get());
-    EXPECT_FLOAT_EQ(pc->transform().position().x, -12);
+    EXPECT_TRUE(InScene("Level2"));
+    SceneObject* bounds = Scenes::FindWithTag("C_显示同步边界");
+    ASSERT_NE(bounds, nullptr);
+    const Vec2 start = bounds->GetComponent<C_显示同步边界>()->F_Get_玩家初始位置();
+    EXPECT_FLOAT_EQ(pc->transform().position().x, start.x) << "at level 2's start point";
+    EXPECT_FLOAT_EQ(pc->transform().position().y, start.y);
     EXPECT_GT(Mgr_Game::_GameTime(), clock + 0.9f) << "the clock kept running";
     EXPECT_TRUE(Hud()._可见性());
     Frames(2);
