@@ -1,11 +1,13 @@
 #include "_02_Scripts/Manager/Mgr_Game.h"
 
+#include "_02_Scripts/Enemy/Enemy_Boss.h"
 #include "_02_Scripts/Event/Event_请求LoadingMask.h"
 #include "_02_Scripts/Manager/Launcher.h"
 #include "_02_Scripts/Manager/Mgr_Camera.h"
 #include "_02_Scripts/Manager/Mgr_UI.h"
 #include "_02_Scripts/Map/C_显示同步边界.h"
 #include "_02_Scripts/Player/PlayerController.h"
+#include "_02_Scripts/UI/UIItem_资源条_Boss血量.h"
 #include "_02_Scripts/UI/UI_InGame.h"
 #include "_02_Scripts/UI/UI_LoadingMask.h"
 #include "_02_Scripts/UI/UI_MainMenu.h"
@@ -31,7 +33,7 @@ constexpr float kNearClip = 0.3f;
 
 void Mgr_Game::Bind(eng::Fields& f) {
     KRM_MonoSingleton::Bind(f);
-    f("_PC", _PC)("_下一关禁用生成角色", _下一关禁用生成角色)("_已结束游戏", _已结束游戏);
+    f("_PC", _PC)("_Boss", _Boss)("_下一关禁用生成角色", _下一关禁用生成角色)("_已结束游戏", _已结束游戏);
     f.method("F_游戏结束", &Mgr_Game::F_游戏结束)
         .method("F_暂停游戏", &Mgr_Game::F_暂停游戏)
         .method("F_继续游戏", &Mgr_Game::F_继续游戏)
@@ -62,6 +64,15 @@ PlayerController* Mgr_Game::F_GetPlayer() {
                 eng::Instantiate(*proto, eng::Vec3(0, 0, 0), eng::Quat(1, 0, 0, 0)));
     }
     return _PC.get();
+}
+
+Enemy_Boss* Mgr_Game::F_GetBoss() {
+    if (!_Boss) {
+        const eng::Vec2 p = F_获取屏幕外的生成位置(5);
+        if (auto* proto = eng::Resources::Load<Enemy_Boss>("Enemy_Boss"))
+            _Boss = eng::Ref<Enemy_Boss>(eng::Instantiate(*proto, eng::Vec3(p.x, p.y, 0), eng::Quat(1, 0, 0, 0)));
+    }
+    return _Boss.get();
 }
 
 eng::Vec2 Mgr_Game::F_获取屏幕外的生成位置(float d) {
@@ -201,7 +212,7 @@ eng::Task Mgr_Game::Task_进入关卡1(bool 圆形揭开) {
     if (圆形揭开) Event_请求LoadingMask::Trigger_圆形遮罩(0.5f, false, true, allow);
     else Event_请求LoadingMask::Trigger_矩形遮罩(0.5f, false, Enum_矩形运动方向::右, allow);
     co_await eng::Frames(2);
-    F_流程Boss(true);
+    F_GetBoss();
 }
 
 eng::Task Mgr_Game::Task_返回主菜单() {
@@ -224,10 +235,9 @@ eng::Task Mgr_Game::Task_传送到关卡(std::string 下一关名字) {
 
 eng::Task Mgr_Game::Task_传送到关卡_分段1(std::string 下一关名字) {
     PlayerController* pc = F_GetPlayer();
-    eng::SceneObject* boss = F_流程Boss(true);
-    eng::Ref<eng::SceneObject> bossRef(boss);
+    Enemy_Boss* boss = F_GetBoss();
     if (pc) eng::Scenes::KeepAcrossLoads(pc->object());
-    if (boss) eng::Scenes::KeepAcrossLoads(*boss);
+    if (boss) eng::Scenes::KeepAcrossLoads(boss->object());
 
     auto load = eng::Scenes::LoadAsync(下一关名字);
     co_await load;
@@ -246,10 +256,10 @@ eng::Task Mgr_Game::Task_传送到关卡_分段1(std::string 下一关名字) {
     Event_请求LoadingMask::Trigger_圆形遮罩(0.5f, false, true, allow);
     co_await eng::Frames(2);
     if (_PC) _PC->transform().SetParent(nullptr);
-    if (bossRef) {
-        bossRef->transform().SetParent(nullptr);
+    if (_Boss) {
+        _Boss->transform().SetParent(nullptr);
         const eng::Vec2 p = F_获取屏幕外的生成位置(5);
-        bossRef->transform().setPosition({p.x, p.y, 0});
+        _Boss->transform().setPosition({p.x, p.y, 0});
     }
 }
 
@@ -278,12 +288,13 @@ bool Mgr_Game::F_加载失败(const eng::SceneLoad& load) {
     return true;
 }
 
-// The boss comes with its own branch; these three are where the flows reach it.
-eng::SceneObject* Mgr_Game::F_流程Boss(bool 创建) {
-    (void)创建;
-    return nullptr;
+void Mgr_Game::F_同步Boss血量() {
+    if (!_Boss) return;
+    if (UIItem_资源条_Boss血量* bar = UI().F_GetUIPanel<UI_InGame>()._资源条_Boss血量.get())
+        bar->F_SetVal(_Boss->_Curr血量(), _Boss->_Max血量);
 }
 
-void Mgr_Game::F_同步Boss血量() {}
-
-void Mgr_Game::F_清除Boss() {}
+void Mgr_Game::F_清除Boss() {
+    if (_Boss) eng::Destroy(_Boss->object());
+    _Boss.reset();
+}

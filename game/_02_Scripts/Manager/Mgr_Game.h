@@ -1,10 +1,10 @@
 #pragma once
 // The state of a game in progress: the pause flag, the play-allowed flag and the game clock
-// (statics every gameplay object reads), the one player (made on demand from the resource
-// object "Player"), the choice of ending when the game is over, pause and continue, and a
-// fade of a skeleton's alpha. A global singleton, made by the first reader of Instance.
+// (statics every gameplay object reads), the one player and the one boss (made on demand from
+// the resource objects "Player" and "Enemy_Boss"), the choice of ending when the game is
+// over, pause and continue, and a fade of a skeleton's alpha. A global singleton, made by the
+// first reader of Instance.
 // The level flows that load scenes are operations of this class too.
-#include <memory>
 #include <string>
 
 #include "KRM/Scripts/Tools/KRM_Delegate.h"
@@ -15,9 +15,9 @@
 
 namespace eng {
 class SceneLoad;
-class SceneObject;
 class SkeletonAnimation;
 }  // namespace eng
+class Enemy_Boss;
 class PlayerController;
 
 class Mgr_Game : public KRM::KRM_MonoSingleton<Mgr_Game> {
@@ -36,6 +36,7 @@ public:
 
     // ---- instance ----
     eng::Ref<PlayerController> _PC;
+    eng::Ref<Enemy_Boss> _Boss;
     // One shot: the next F_GetPlayer returns no player.
     bool _下一关禁用生成角色 = false;
     // An ending has been chosen in this game; cleared when a new game starts.
@@ -43,6 +44,9 @@ public:
 
     // The player, made at the origin from the resource object "Player" when none is alive.
     PlayerController* F_GetPlayer();
+    // The boss, made 5 units outside a random side of the view from the resource object
+    // "Enemy_Boss" when none is alive.
+    Enemy_Boss* F_GetBoss();
     // A random point `offsetDistance` world units outside a random side of the camera's view.
     eng::Vec2 F_获取屏幕外的生成位置(float offsetDistance);
     // Chooses the ending from the player's state, shows it on the game-over panel and pauses
@@ -96,8 +100,6 @@ private:
     void F_放置玩家(PlayerController* pc, const std::string& 场景名);
     // Logs a failed load; true when it failed.
     static bool F_加载失败(const eng::SceneLoad& load);
-    // The boss as the flows use it: its object, made when `创建` and none is alive.
-    eng::SceneObject* F_流程Boss(bool 创建);
     // Puts the boss bar on the carried boss's life.
     void F_同步Boss血量();
     // Destroys a boss that is alive.

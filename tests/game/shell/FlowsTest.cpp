@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "KRM/Scripts/Tools/KRM_EventManager.h"
+#include "_02_Scripts/Enemy/Enemy_Boss.h"
 #include "_02_Scripts/Event/Event_请求LoadingMask.h"
 #include "_02_Scripts/Manager/Launcher.h"
 #include "_02_Scripts/Manager/Mgr_Camera.h"
@@ -17,6 +18,7 @@
 #include "_02_Scripts/Manager/Mgr_UI.h"
 #include "_02_Scripts/Map/C_显示同步边界.h"
 #include "_02_Scripts/Player/PlayerController.h"
+#include "_02_Scripts/UI/UIItem_资源条_Boss血量.h"
 #include "_02_Scripts/UI/UI_InGame.h"
 #include "_02_Scripts/UI/UI_LoadingMask.h"
 #include "_02_Scripts/UI/UI_MainMenu.h"
@@ -29,6 +31,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
 #include "support/WorldFixture.h"
 
 using namespace eng;
@@ -155,6 +158,14 @@ TEST_F(FlowsTest, EntryFromTheMenuCoversWaitsLoadsPlacesAndAllowsPlayAtTheReveal
     EXPECT_FLOAT_EQ(p.x, -12);
     EXPECT_FLOAT_EQ(p.y, -6);
     EXPECT_EQ(Mgr_Camera::Instance()->_Tsf_跟随目标.get(), &game->_PC->transform());
+    // The boss comes two frames after the reveal's request, while the mask still covers.
+    EXPECT_FALSE(game->_Boss);
+    Frames(1);
+    EXPECT_FALSE(game->_Boss);
+    Frames(1);
+    ASSERT_TRUE(game->_Boss);
+    EXPECT_TRUE(MaskPanel()._可见性());
+    EXPECT_EQ(Scenes::FindObjectsOfType<Enemy_Boss>().size(), 1u);
 
     // The first entry: paused (time scale 1) and not allowed until the reveal ends.
     EXPECT_FALSE(Mgr_Game::_CanPlay());
@@ -168,7 +179,9 @@ TEST_F(FlowsTest, EntryFromTheMenuCoversWaitsLoadsPlacesAndAllowsPlayAtTheReveal
 TEST_F(FlowsTest, RestartFromLevelThreeAtTimeScaleZeroLoadsLevelOneWithTheClockAtZero) {
     Enter();
     const int oldPlayer = game->_PC->object().instanceId();
-    game->F_传送到关卡(3);  // carries the player into "level 3"
+    ASSERT_TRUE(game->_Boss);
+    const int oldBoss = game->_Boss->object().instanceId();
+    game->F_传送到关卡(3);  // carries the player and the boss into "level 3"
     RunUntil([&] { return InScene("GrenadeRange") && Playing() && Revealed(); });
     ASSERT_TRUE(game->_PC);
     EXPECT_EQ(game->_PC->object().instanceId(), oldPlayer) << "carried";
@@ -199,6 +212,10 @@ TEST_F(FlowsTest, RestartFromLevelThreeAtTimeScaleZeroLoadsLevelOneWithTheClockA
     EXPECT_NE(game->_PC->object().instanceId(), oldPlayer) << "a fresh Daru, not the carried one";
     EXPECT_FALSE(game->_PC->_Data()._Is死亡);
     EXPECT_EQ(Scenes::FindObjectsOfType<PlayerController>().size(), 1u);
+    Frames(2);
+    ASSERT_TRUE(game->_Boss);
+    EXPECT_NE(game->_Boss->object().instanceId(), oldBoss) << "a fresh boss, not the carried one";
+    EXPECT_EQ(Scenes::FindObjectsOfType<Enemy_Boss>().size(), 1u);
 
     RunUntil([&] { return Playing(); });
     EXPECT_NEAR(Time::unscaledTime() - masks[2].at, 0.5, 1.5 / 60);
@@ -225,6 +242,7 @@ TEST_F(FlowsTest, ReturnToTheMenuFromPauseAllowsPlayBeforeItsRevealEnds) {
     EXPECT_EQ(masks[1], (Mask{kRect, 0.5f, false, false, kRight, 0}));
     EXPECT_TRUE(InScene("MainMenu_New"));
     EXPECT_FALSE(pc) << "the player is destroyed";
+    EXPECT_TRUE(Scenes::FindObjectsOfType<Enemy_Boss>().empty()) << "no boss is left alive in the menu";
     EXPECT_FALSE(Hud()._可见性());
     EXPECT_FALSE(pause._可见性());
     EXPECT_TRUE(Menu()._可见性());
@@ -242,6 +260,9 @@ TEST_F(FlowsTest, PortalChangeCarriesThePlayerKeepsTheClockAndIgnoresOtherIds) {
 
     Ref<PlayerController> pc = game->_PC;
     pc->transform().setPosition({5, 5, 0});
+    Ref<Enemy_Boss> boss = game->_Boss;
+    ASSERT_TRUE(boss);
+    boss->_Curr血量(400);  // 40 % of its life left
     const float clock = Mgr_Game::_GameTime();
     game->F_传送到关卡(2);
     ASSERT_EQ(masks.size(), 3u);
@@ -261,8 +282,13 @@ TEST_F(FlowsTest, PortalChangeCarriesThePlayerKeepsTheClockAndIgnoresOtherIds) {
     EXPECT_FLOAT_EQ(pc->transform().position().y, start.y);
     EXPECT_GT(Mgr_Game::_GameTime(), clock + 0.9f) << "the clock kept running";
     EXPECT_TRUE(Hud()._可见性());
+    ASSERT_TRUE(boss) << "the same boss, carried";
+    EXPECT_EQ(Hud()._资源条_Boss血量->_Text->text, "400/999") << "the bar shows its current life, not full";
+    EXPECT_EQ(Hud()._资源条_Boss血量->F_当前阶段(), 2);
+    const Vec3 before = boss->transform().position();
     Frames(2);
     EXPECT_EQ(pc->transform().parent(), nullptr);
+    EXPECT_NE(boss->transform().position(), before) << "moved off the view two frames after the reveal starts";
 }
 
 TEST_F(FlowsTest, ALevelWithoutItsBoundaryObjectIsLoggedAndStillRevealed) {
