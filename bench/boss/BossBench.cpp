@@ -126,8 +126,9 @@ public:
 
     // A banknote somewhere in the arena, landed a few hundredths of a second later.
     void Drop() {
-        Make<Enemy_Boss_钞票>("Enemy/Enemy_Boss_钞票", {Random::Range(-14.5f, 14.5f), Random::Range(-10.5f, 10.5f)})
-            .F_发射({1, 0}, 0.7f, 1);
+        const float x = Random::Range(-14.5f, 14.5f);  // x first, then y: one draw per statement
+        const float y = Random::Range(-10.5f, 10.5f);
+        Make<Enemy_Boss_钞票>("Enemy/Enemy_Boss_钞票", {x, y}).F_发射({1, 0}, 0.7f, 1);
     }
 
     // One frame of the fight, with the bench's own upkeep outside the frame.

@@ -120,7 +120,8 @@ void ParticleSystem::EmitOne() {
     switch (shape) {
         case EmitShape::Point: break;
         case EmitShape::Circle: {
-            float a = Random01() * 2 * kPi, r = shapeRadius * std::sqrt(Random01());
+            const float a = Random01() * 2 * kPi;  // the angle first, then the distance
+            const float r = shapeRadius * std::sqrt(Random01());
             dir = {std::cos(a), std::sin(a)};
             pos = dir * r;
             break;
