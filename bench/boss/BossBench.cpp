@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -67,7 +68,7 @@ Stopwatch watch;
 class FirstProbe : public EngineSystem {
 public:
     const char* systemName() const override { return "BenchFirst"; }
-    int order() const override { return -1000; }
+    int order(FramePhase) const override { return INT_MIN; }  // first in every phase
     void PlatformEvents() override { watch.Start(kInput); }
     // What ran since the input or the last step was this step's FixedUpdate (and waits).
     void PrePhysics() override { watch.SwitchCounting(watch.open == kUpdate ? kFixedScripts : watch.open, kPhysics); }
@@ -78,7 +79,7 @@ public:
 class LastProbe : public EngineSystem {
 public:
     const char* systemName() const override { return "BenchLast"; }
-    int order() const override { return 1000; }
+    int order(FramePhase) const override { return INT_MAX; }  // last in every phase
     // Until the next step, or else until the animation: the update, routines and calls.
     void UpdateInput() override { watch.Switch(kUpdate); }
     void PostPhysics() override { watch.Switch(kUpdate); }
