@@ -147,7 +147,7 @@ TEST_F(KeysAndPadTest, KeyboardPlaysFromTheMenuToAGameOverAndBackThenSettingsAnd
     EXPECT_FALSE(Shown<UI_Pause>());
     EXPECT_NEAR(Preferences::GetFloat(UI_Pause::kKey_音乐, -1), 0.8f, 1e-5f);
 
-    // The hidden back button no longer takes moves: the next one starts at the top of the menu.
+    // Back cleared the selection: the next move starts at the top of the menu.
     Press(Key::DownArrow);
     EXPECT_EQ(Selected(), "开始游戏");
     for (int i = 0; i < 3; ++i) Press(Key::DownArrow);
