@@ -21,6 +21,7 @@
 #include "_02_Scripts/Manager/Mgr_UI.h"
 #include "_02_Scripts/UI/UI_InGame.h"
 #include "engine/core/App.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Png.h"
@@ -84,6 +85,7 @@ bool WaitFor(const std::string& trace, double seconds, const std::function<bool(
 // for a screen of the window's size.
 bool PauseButtonAt(int width, int height, int* x, int* y) {
     App::SetHeadless(true);
+    Log::SetEnabled(false);
     World::Get().Reset();
     World::Get().Init(std::string(DARU_SOURCE_DIR) + "/assets");
     bool ok = eng::Window::OpenHeadless(width, height);
@@ -100,6 +102,7 @@ bool PauseButtonAt(int width, int height, int* x, int* y) {
     }
     World::Get().Reset();
     eng::Window::Close();
+    Log::SetEnabled(true);
     return ok;
 }
 
