@@ -70,7 +70,8 @@ TEST_F(UiTest, MovesPickTheNearestControlInTheirDirection) {
 
 TEST_F(UiTest, KeysPadAndStickMoveOncePerPressAndRepeatInRealTime) {
     std::vector<Json> column;
-    for (int i = 0; i < 8; ++i) column.push_back(Btn("B" + std::to_string(i), 0, 800 - 200.0f * i));
+    const char* names[] = {"B0", "B1", "B2", "B3", "B4", "B5", "B6", "B7"};
+    for (int i = 0; i < 8; ++i) column.push_back(Btn(names[i], 0, 800 - 200.0f * i));
     Spawn(CanvasObj("Column", 0, Json(column)));
     auto& d = InputDevices::Get();
     EventSystem& es = EventSystem::current();
