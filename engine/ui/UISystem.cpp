@@ -58,6 +58,20 @@ void Walk(SceneObject& o, Canvas* canvas, const UiGeometry& g, const CanvasGroup
     }
 }
 
+// The layout alone: what Walk does to local positions, without the graphics, the groups and the
+// matrices (a frame that draws nothing needs only the positions).
+void LayOutChildren(SceneObject& o, const Rect& rect) {
+    for (size_t i = 0; i < o.childCount(); ++i) {
+        SceneObject& ch = o.child(i);
+        if (!ch.activeSelf() || ch.doomed()) continue;
+        if (ch.GetComponent<Canvas>()) continue;  // a canvas of its own
+        Transform& t = ch.transform();
+        RectTransform::Layout l = RectTransform::LayoutIn(t, rect);
+        if (auto* rt = dynamic_cast<RectTransform*>(&t)) rt->SyncLocalPosition(l.pivotPosition);
+        LayOutChildren(ch, l.rect);
+    }
+}
+
 }  // namespace
 
 UISystem::UISystem() {
@@ -67,7 +81,25 @@ UISystem::UISystem() {
 void UISystem::PlatformEvents() { EventSystem::current().Process(); }
 
 void UISystem::Render() {
-    if (laidOutFrame_ != Time::frameCount() && !canvases_.empty()) Collect();
+    if (laidOutFrame_ != Time::frameCount() && !canvases_.empty()) LayOut();
+}
+
+void UISystem::LayOut() {
+    laidOutFrame_ = Time::frameCount();
+    for (Canvas* c : canvases_) {
+        if (!c->isActiveAndEnabled()) continue;
+        SceneObject& co = c->object();
+        Rect rect;
+        if (c->isRootCanvas()) {
+            rect = c->RootGeometry().rect;
+        } else {
+            Transform& t = co.transform();
+            RectTransform::Layout l = RectTransform::LayoutIn(t, RectTransform::GeometryOf(*t.parent()).rect);
+            if (auto* rt = dynamic_cast<RectTransform*>(&t)) rt->SyncLocalPosition(l.pivotPosition);
+            rect = l.rect;
+        }
+        LayOutChildren(co, rect);
+    }
 }
 
 void UISystem::Reset() {

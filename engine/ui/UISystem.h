@@ -51,6 +51,8 @@ public:
     // Lays out every live canvas and lists its graphics in drawing order (canvases by order,
     // inside each by hierarchy).
     std::vector<Element> Collect();
+    // Lays out every live canvas (local positions) without listing its graphics.
+    void LayOut();
     // Live, enabled canvases in drawing order.
     std::vector<Canvas*> SortedCanvases() const;
     // Draws every canvas (the render overlay does this after the cameras).
