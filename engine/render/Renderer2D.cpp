@@ -11,7 +11,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
+#include "engine/render/Rasterizer.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/render/ScaledCopyCache.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 
@@ -24,6 +26,11 @@ constexpr int kTextKeepFrames = 120;
 std::string& FontPath() {
     static std::string path = kDefaultFont;
     return path;
+}
+
+SurfaceDrawing& SurfaceMode() {
+    static SurfaceDrawing mode = SurfaceDrawing::Rasterizer;
+    return mode;
 }
 
 Uint8 To8(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
@@ -43,11 +50,23 @@ size_t CodePointBytes(std::string_view s, int n) {
 
 bool Near(float a, float b) { return std::abs(a - b) < 1e-3f; }
 
+Rgba8 Color8(const Color& c) { return {To8(c.r), To8(c.g), To8(c.b), To8(c.a)}; }
+
+// First pixel whose centre lies at or after `v` (pixel i's centre is i + 0.5).
+int PixelEdge(float v) {
+    const float e = std::ceil(v - 0.5f);
+    return e < -1e9f ? -1000000000 : e > 1e9f ? 1000000000 : static_cast<int>(e);
+}
+
 }  // namespace
 
 struct Renderer2D::Impl {
     SDL_Renderer* r = nullptr;
     bool software = false;
+    SDL_Surface* surface = nullptr;  // the offscreen surface, when that is what is open
+    bool raster = false;             // drawing with the rasteriser
+    Rasterizer rz;
+    ScaledCopyCache scaled;
     uint32_t generation = 0;
     RenderTarget* target = nullptr;
     int screenW = 0, screenH = 0;
@@ -62,6 +81,7 @@ struct Renderer2D::Impl {
     std::map<std::tuple<int, bool, int>, TTF_Font*> fonts;
     struct Line {
         SDL_Texture* tex = nullptr;
+        PixelImage img;  // the rasteriser's
         int w = 0, h = 0;
         int64_t lastFrame = 0;
     };
@@ -80,9 +100,38 @@ struct Renderer2D::Impl {
         return SDL_FRect{rc.x, float(TargetH()) - (rc.y + rc.h), rc.w, rc.h};
     }
 
+    PixelCanvas ScreenCanvas() const {
+        if (!surface || !surface->pixels) return {};
+        return PixelCanvas{static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4};
+    }
+
+    // A rectangle of our pixels (y up) to the whole pixels whose centres it holds (y down).
+    PixelRect DevRect(const Rect& rc) const {
+        if (!(std::isfinite(rc.x) && std::isfinite(rc.y) && std::isfinite(rc.w) && std::isfinite(rc.h))) return {};
+        const int H = TargetH();
+        return PixelRect{PixelEdge(rc.x), H - PixelEdge(rc.yMax()), PixelEdge(rc.xMax()), H - PixelEdge(rc.y)};
+    }
+
     // Applies target and clip; false when nothing can be drawn.
     bool Sync() {
         if (!r) return false;
+        if (raster) {
+            if (dirty) {
+                rz.SetTarget(target ? target->SoftCanvas() : ScreenCanvas());
+                dirty = false;
+                clipEmpty = false;
+                if (!clips.empty()) {
+                    Rect c = Clip();
+                    int x0 = int(std::lround(c.x)), x1 = int(std::lround(c.xMax()));
+                    int y0 = int(std::lround(c.y)), y1 = int(std::lround(c.yMax()));
+                    const PixelRect pr{x0, TargetH() - y1, x1, TargetH() - y0};
+                    if (pr.empty()) clipEmpty = true;
+                    else rz.SetClip(pr);
+                }
+            }
+            if (target) target->Apply();  // its picture changes with what is drawn now
+            return !clipEmpty && rz.target().valid() && !rz.clip().empty();
+        }
         if (dirty) {
             SDL_Texture* t = target ? target->Native() : nullptr;
             SDL_SetRenderTarget(r, t);
@@ -157,11 +206,85 @@ struct Renderer2D::Impl {
             }
         }
         if (rects.empty()) return;
+        if (raster) {
+            const Rgba8 c8 = Color8(c);
+            for (const SDL_FRect& f : rects)
+                rz.Fill(PixelRect{int(f.x), int(f.y), int(f.x + f.w), int(f.y + f.h)}, c8);
+            ++drawCalls;
+            return;
+        }
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(r, To8(c.r), To8(c.g), To8(c.b), To8(c.a));
         SDL_RenderFillRectsF(r, rects.data(), int(rects.size()));
         ++drawCalls;
     }
+
+    // ---- the rasteriser's copies and triangles ----
+    void Copy(const Texture& t, const Rect& dst, const Color& c, const Material* m, const Rect* src, bool flipX,
+              bool flipY) {
+        const PixelRect dp = DevRect(dst);
+        if (dp.Intersect(rz.clip()).empty()) return;
+        const PixelImage& img = t.SoftImage();
+        PixelRect sp{0, 0, img.w, img.h};
+        if (src) {
+            int sx = int(std::lround(src->x)), sy = int(std::lround(src->y));
+            int sw = int(std::lround(src->w)), sh = int(std::lround(src->h));
+            sp = PixelRect{sx, img.h - (sy + sh), sx + sw, img.h - sy}.Intersect({0, 0, img.w, img.h});
+        }
+        if (sp.empty()) return;
+        CopyStyle st;
+        st.flipX = flipX;
+        st.flipY = flipY;
+        st.filter = t.filterMode == FilterMode::Point ? RasterFilter::Nearest : RasterFilter::Bilinear;
+        st.tint = Color8(c);
+        st.blend = Blend(m) == SDL_BLENDMODE_ADD ? RasterBlend::Add : RasterBlend::Alpha;
+        ++drawCalls;
+        if ((dp.w() != sp.w() || dp.h() != sp.h()) && !dynamic_cast<const RenderTarget*>(&t)) {
+            const ScaledCopyCache::Key key{t.serial(), t.contentVersion(), sp, dp.w(), dp.h(), st.filter};
+            if (const PixelImage* scaledImg = scaled.Find(key, img)) {
+                rz.Copy(*scaledImg, {0, 0, scaledImg->w, scaledImg->h}, dp, st);
+                return;
+            }
+        }
+        rz.Copy(img, sp, dp, st);
+    }
+
+    void Triangles(const Texture* t, const Vertex2D* vertices, int vertexCount, const int* indices, int indexCount,
+                   const Material* m) {
+        const PixelImage* img = t ? &t->SoftImage() : nullptr;
+        if (img && (img->w <= 0 || img->h <= 0)) return;
+        const float H = float(TargetH());
+        const Color mc = m && m->HasColor("_Color") ? m->color() : Color::White();
+        std::vector<RasterVertex>& rv = rasterVerts;
+        rv.resize(static_cast<size_t>(vertexCount));
+        float u0 = 1e30f, v0 = 1e30f, u1 = -1e30f, v1 = -1e30f;
+        for (int i = 0; i < vertexCount; ++i) {
+            const Vertex2D& q = vertices[i];
+            RasterVertex& o = rv[static_cast<size_t>(i)];
+            o.x = q.position.x;
+            o.y = H - q.position.y;
+            o.u = q.uv.x;
+            o.v = 1.0f - q.uv.y;
+            o.color = Color8(Mul(q.color, mc));
+            u0 = std::min(u0, o.u), u1 = std::max(u1, o.u), v0 = std::min(v0, o.v), v1 = std::max(v1, o.v);
+        }
+        TriangleStyle st;
+        st.blend = Blend(m) == SDL_BLENDMODE_ADD ? RasterBlend::Add : RasterBlend::Alpha;
+        if (img) {
+            st.texture = img;
+            st.filter = t->filterMode == FilterMode::Point ? RasterFilter::Nearest : RasterFilter::Bilinear;
+            // Bilinear taps stay within the texels the vertices map (a sprite of an atlas).
+            auto edge = [](float v, int n, bool up) {
+                const float e = up ? std::ceil(v * float(n) - 1e-3f) : std::floor(v * float(n) + 1e-3f);
+                return int(std::clamp(e, 0.0f, float(n)));
+            };
+            st.texClamp = PixelRect{edge(u0, img->w, false), edge(v0, img->h, false), edge(u1, img->w, true),
+                                    edge(v1, img->h, true)};
+        }
+        rz.Triangles(rv.data(), vertexCount, indices, indexCount, st);
+        ++drawCalls;
+    }
+    std::vector<RasterVertex> rasterVerts;
 
     // ---- text ----
     TTF_Font* Font(int size, bool bold, int outline) {
@@ -238,20 +361,34 @@ struct Renderer2D::Impl {
         SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
         if (!s) return nullptr;
         Line ln;
-        ln.tex = SDL_CreateTextureFromSurface(r, s);
         ln.w = s->w;
         ln.h = s->h;
         ln.lastFrame = frame;
+        if (raster) {
+            SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888
+                                    ? s
+                                    : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+            if (argb) {
+                ln.img = PixelImage::FromArgb(static_cast<const uint32_t*>(argb->pixels), argb->w, argb->h,
+                                              argb->pitch / 4);
+                if (argb != s) SDL_FreeSurface(argb);
+            }
+            SDL_FreeSurface(s);
+            if (ln.img.w == 0) return nullptr;
+            return &(lines[key] = std::move(ln));
+        }
+        ln.tex = SDL_CreateTextureFromSurface(r, s);
         SDL_FreeSurface(s);
         if (!ln.tex) return nullptr;
         SDL_SetTextureBlendMode(ln.tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(ln.tex, SDL_ScaleModeLinear);
-        return &(lines[key] = ln);
+        return &(lines[key] = std::move(ln));
     }
 
     void DropText(bool destroyTextures) {
         if (destroyTextures)
-            for (auto& [k, ln] : lines) SDL_DestroyTexture(ln.tex);
+            for (auto& [k, ln] : lines)
+                if (ln.tex) SDL_DestroyTexture(ln.tex);
         lines.clear();
     }
 };
@@ -269,14 +406,29 @@ int Renderer2D::width() const { return impl_->TargetW(); }
 int Renderer2D::height() const { return impl_->TargetH(); }
 SDL_Renderer* Renderer2D::sdl() const { return impl_->r; }
 bool Renderer2D::software() const { return impl_->software; }
+bool Renderer2D::rasterizing() const { return impl_->raster; }
+SurfaceDrawing Renderer2D::surfaceDrawing() { return SurfaceMode(); }
+
+void Renderer2D::SetSurfaceDrawing(SurfaceDrawing mode) {
+    SurfaceMode() = mode;
+    auto& d = *Get().impl_;
+    const bool raster = d.r && d.surface && mode == SurfaceDrawing::Rasterizer;
+    if (raster == d.raster) return;
+    d.DropText(true);
+    d.scaled.Clear();
+    d.raster = raster;
+    d.dirty = true;
+}
 uint32_t Renderer2D::generation() const { return impl_->generation; }
 int Renderer2D::drawCalls() const { return impl_->drawCalls; }
 
-void Renderer2D::Attach(SDL_Renderer* renderer, bool software) {
+void Renderer2D::Attach(SDL_Renderer* renderer, bool software, SDL_Surface* surface) {
     Detach();
     auto& d = *impl_;
     d.r = renderer;
     d.software = software;
+    d.surface = surface;
+    d.raster = surface && SurfaceMode() == SurfaceDrawing::Rasterizer;
     ++d.generation;
     d.target = nullptr;
     d.clips.clear();
@@ -287,7 +439,10 @@ void Renderer2D::Detach() {
     auto& d = *impl_;
     if (!d.r) return;
     d.DropText(true);
+    d.scaled.Clear();
     d.r = nullptr;
+    d.surface = nullptr;
+    d.raster = false;
     d.target = nullptr;
     d.clips.clear();
     d.screenW = d.screenH = 0;
@@ -306,9 +461,10 @@ void Renderer2D::BeginFrame() {
     auto& d = *impl_;
     ++d.frame;
     d.drawCalls = 0;
+    d.scaled.BeginFrame();
     for (auto it = d.lines.begin(); it != d.lines.end();) {
         if (d.frame - it->second.lastFrame > kTextKeepFrames) {
-            SDL_DestroyTexture(it->second.tex);
+            if (it->second.tex) SDL_DestroyTexture(it->second.tex);
             it = d.lines.erase(it);
         } else {
             ++it;
@@ -340,6 +496,11 @@ Rect Renderer2D::clip() const { return impl_->Clip(); }
 void Renderer2D::Clear(const Color& c) {
     auto& d = *impl_;
     if (!d.Sync()) return;
+    if (d.raster) {
+        d.rz.Clear(PackArgb(To8(c.r), To8(c.g), To8(c.b), To8(c.a)));
+        ++d.drawCalls;
+        return;
+    }
     SDL_FRect rc = d.ToSdl(d.Clip());
     SDL_SetRenderDrawBlendMode(d.r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(d.r, To8(c.r), To8(c.g), To8(c.b), To8(c.a));
@@ -353,6 +514,11 @@ void Renderer2D::FillRect(const Rect& r, const Color& c, const Material* m) {
     Color tint = Impl::Tint(c, m);
     if (m && m->shaderKind() == ShaderKind::CircleMask) return d.CircleMask(r, tint, *m);
     if (tint.a <= 0 && Impl::Blend(m) == SDL_BLENDMODE_BLEND) return;
+    if (d.raster) {
+        d.rz.Fill(d.DevRect(r), Color8(tint), Impl::Blend(m) == SDL_BLENDMODE_ADD ? RasterBlend::Add : RasterBlend::Alpha);
+        ++d.drawCalls;
+        return;
+    }
     SDL_FRect rc = d.ToSdl(r);
     SDL_SetRenderDrawBlendMode(d.r, Impl::Blend(m));
     SDL_SetRenderDrawColor(d.r, To8(tint.r), To8(tint.g), To8(tint.b), To8(tint.a));
@@ -417,6 +583,7 @@ void Renderer2D::DrawTexture(const Texture& t, const Rect& dstIn, const Color& t
     Color c = Impl::Tint(tint, m);
     if (m && m->shaderKind() == ShaderKind::CircleMask) return d.CircleMask(dst, c, *m);
     if (c.a <= 0 || !dst.Overlaps(d.Clip())) return;
+    if (d.raster) return d.Copy(t, dst, c, m, src, flipX, flipY);
     SDL_Texture* tex = t.Native();
     if (!tex || !d.Sync()) return;
     SDL_Rect sr{0, 0, t.width(), t.height()};
@@ -505,6 +672,7 @@ void Renderer2D::DrawTriangles(const Texture* t, const Vertex2D* vertices, int v
                                int indexCount, const Material* m) {
     auto& d = *impl_;
     if (vertexCount <= 0 || indexCount < 3 || !d.Sync()) return;
+    if (d.raster) return d.Triangles(t, vertices, vertexCount, indices, indexCount, m);
     SDL_Texture* tex = t ? t->Native() : nullptr;
     if (t && !tex) return;
     if (!d.Sync()) return;
@@ -594,6 +762,24 @@ void Renderer2D::DrawText(std::string_view utf8, const Rect& box, const TextStyl
                                                   : box.xMax() - glyphs->w;
         x = std::round(x);
         float yTop = std::round(lineTop);
+        if (d.raster) {
+            const int ix = int(x), top = int(H - yTop);
+            if (style.outlineWidth > 0) {
+                if (Impl::Line* o = d.LineTexture(ln, style.size, style.bold, style.outlineWidth)) {
+                    const Color& oc = style.outlineColor;
+                    const int ox = ix - style.outlineWidth, oy = top - style.outlineWidth;
+                    CopyStyle st;
+                    st.tint = Rgba8{To8(oc.r), To8(oc.g), To8(oc.b), To8(oc.a * c.a)};
+                    d.rz.Copy(o->img, {0, 0, o->w, o->h}, {ox, oy, ox + o->w, oy + o->h}, st);
+                    ++d.drawCalls;
+                }
+            }
+            CopyStyle st;
+            st.tint = Color8(c);
+            d.rz.Copy(glyphs->img, {0, 0, glyphs->w, glyphs->h}, {ix, top, ix + glyphs->w, top + glyphs->h}, st);
+            ++d.drawCalls;
+            continue;
+        }
         if (style.outlineWidth > 0) {
             if (Impl::Line* o = d.LineTexture(ln, style.size, style.bold, style.outlineWidth)) {
                 const Color& oc = style.outlineColor;
@@ -627,6 +813,19 @@ std::vector<uint8_t> Renderer2D::ReadPixelsOf(RenderTarget* target, const Rect& 
     int tw = target ? target->width() : d.screenW, th = target ? target->height() : d.screenH;
     int x0 = std::max(rx, 0), y0 = std::max(ry, 0), x1 = std::min(rx + w, tw), y1 = std::min(ry + h, th);
     if (x1 <= x0 || y1 <= y0) return out;
+    if (d.raster) {
+        const PixelCanvas c = target ? target->SoftCanvas() : d.ScreenCanvas();
+        if (!c.valid() || x1 > c.w || y1 > c.h) return out;
+        for (int y = y0; y < y1; ++y) {
+            const uint32_t* row = c.Row(th - 1 - y) + x0;
+            uint8_t* o = &out[(static_cast<size_t>(y - ry) * w + (x0 - rx)) * 4];
+            for (int x = 0; x < x1 - x0; ++x, o += 4) {
+                const uint32_t p = row[x];
+                o[0] = uint8_t(p >> 16), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p), o[3] = uint8_t(p >> 24);
+            }
+        }
+        return out;
+    }
     SDL_SetRenderTarget(d.r, tex);
     SDL_Rect sr{x0, th - y1, x1 - x0, y1 - y0};
     std::vector<uint8_t> buf(static_cast<size_t>(sr.w) * sr.h * 4);
