@@ -240,6 +240,32 @@ struct Sampler {
     }
 };
 
+// One row of texels along a line of the texture, 16.16 fixed-point texel coordinates stepping by
+// (dU, dV) a pixel, clamped to `c`.
+void SampleRow(const PixelImage& img, const PixelRect& c, bool bilinear, int64_t U, int64_t V, int64_t dU,
+               int64_t dV, int n, uint32_t* out) {
+    auto cx = [&](int64_t x) { return static_cast<int>(std::clamp<int64_t>(x, c.x0, c.x1 - 1)); };
+    auto cy = [&](int64_t y) { return static_cast<int>(std::clamp<int64_t>(y, c.y0, c.y1 - 1)); };
+    if (!bilinear) {
+        for (int i = 0; i < n; ++i, U += dU, V += dV) out[i] = img.Row(cy(V >> 16))[cx(U >> 16)];
+        return;
+    }
+    for (int i = 0; i < n; ++i, U += dU, V += dV) {
+        const int64_t uc = U - 32768, vc = V - 32768;
+        int64_t ix = uc >> 16, iy = vc >> 16;
+        uint32_t fx = uint32_t(((uc & 0xFFFF) + 128) >> 8), fy = uint32_t(((vc & 0xFFFF) + 128) >> 8);
+        if (fx == 256) ++ix, fx = 0;
+        if (fy == 256) ++iy, fy = 0;
+        const int x0 = cx(ix), x1 = cx(ix + 1);
+        const uint32_t* r0 = img.Row(cy(iy));
+        const uint32_t* r1 = img.Row(cy(iy + 1));
+        out[i] = Bilinear(r0[x0], r0[x1], r1[x0], r1[x1], fx, fy);
+    }
+}
+
+// A texel coordinate in 16.16 fixed point, kept within reach of any texture.
+int64_t Fixed16(double v) { return std::llround(std::clamp(v, -1e6, 1e6) * 65536.0); }
+
 constexpr double kGuard = 1 << 20;  // pixels; triangles reaching further are cut there first
 
 // Cuts a convex polygon to |x|, |y| <= kGuard. Returns the new vertex count.
@@ -484,24 +510,34 @@ void Rasterizer::RasterTriangle(const double* xs, const double* ys, Shade& shade
         e[i].dy = Y[j] - Y[i];
         e[i].bias = (e[i].dy < 0 || (e[i].dy == 0 && e[i].dx > 0)) ? 0 : 1;
     }
-    const int64_t px0 = bx0 * 256 + 128;
+    const int64_t px0 = bx0 * 256 + 128, W = bx1 - bx0;
     for (int64_t y = by0; y < by1; ++y) {
         const int64_t py = y * 256 + 128;
-        int64_t lo = bx0, hi = bx1;
+        int64_t lo = 0, hi = W;  // pixels bx0 + [lo, hi)
         for (const Edge& g : e) {
-            // Inside: E(x) = E0 + A * (x - bx0) >= bias.
+            // Inside: E(k) = E0 + A * k >= bias for pixel bx0 + k. The bound is estimated in
+            // floating point and then settled exactly.
             const int64_t E0 = g.dx * (py - g.ay) - g.dy * (px0 - g.ax);
             const int64_t A = -g.dy * 256;
+            auto in = [&](int64_t k) { return E0 + A * k >= g.bias; };
             if (A > 0) {
-                lo = std::max(lo, bx0 + CeilDiv(g.bias - E0, A));
+                const double est = std::ceil(double(g.bias - E0) / double(A));
+                int64_t k = est <= 0 ? 0 : est >= double(W) ? W : int64_t(est);
+                while (k > 0 && in(k - 1)) --k;
+                while (k < W && !in(k)) ++k;
+                lo = std::max(lo, k);
             } else if (A < 0) {
-                hi = std::min(hi, bx0 + FloorDiv(E0 - g.bias, -A) + 1);
+                const double est = std::floor(double(E0 - g.bias) / double(-A));
+                int64_t k = est < 0 ? -1 : est >= double(W - 1) ? W - 1 : int64_t(est);
+                while (k >= 0 && !in(k)) --k;
+                while (k + 1 < W && in(k + 1)) ++k;
+                hi = std::min(hi, k + 1);
             } else if (E0 < g.bias) {
                 hi = lo;
             }
             if (lo >= hi) break;
         }
-        if (lo < hi) shade(static_cast<int>(y), static_cast<int>(lo), static_cast<int>(hi));
+        if (lo < hi) shade(static_cast<int>(y), static_cast<int>(bx0 + lo), static_cast<int>(bx0 + hi));
     }
 }
 
@@ -569,6 +605,34 @@ void Rasterizer::Triangles(const RasterVertex* v, int vertexCount, const int* in
         }
         const Sampler sampler{tex, clampRect, st.filter == RasterFilter::Bilinear};
         const Mod flatMod = MakeMod(tv[0]->color);
+        if (tex && flatColor) {
+            // One tint: sample each span's texels stepping in fixed point, then blend the span
+            // as a copy.
+            const int64_t dU = Fixed16(pu.dx), dV = Fixed16(pv.dx);
+            auto spans = [&](auto kindTag, auto blendTag) {
+                constexpr ModKind K = decltype(kindTag)::value;
+                constexpr RasterBlend B = decltype(blendTag)::value;
+                auto shade = [&](int y, int x0, int x1) {
+                    const int n = x1 - x0;
+                    if (row_.size() < static_cast<size_t>(n)) row_.resize(static_cast<size_t>(n));
+                    const double cx = x0 + 0.5, cy = y + 0.5;
+                    SampleRow(*tex, clampRect, sampler.bilinear, Fixed16(pu.At(cx, cy)), Fixed16(pv.At(cx, cy)), dU,
+                              dV, n, row_.data());
+                    CopyRow<K, B, false>(canvas_.Row(y) + x0, row_.data(), n, flatMod);
+                };
+                cover(shade);
+            };
+            auto withBlend = [&](auto kindTag) {
+                if (st.blend == RasterBlend::Add) spans(kindTag, std::integral_constant<RasterBlend, RasterBlend::Add>{});
+                else spans(kindTag, std::integral_constant<RasterBlend, RasterBlend::Alpha>{});
+            };
+            switch (KindOf(tv[0]->color)) {
+                case ModKind::None: withBlend(std::integral_constant<ModKind, ModKind::None>{}); break;
+                case ModKind::Uniform: withBlend(std::integral_constant<ModKind, ModKind::Uniform>{}); break;
+                case ModKind::Full: withBlend(std::integral_constant<ModKind, ModKind::Full>{}); break;
+            }
+            continue;
+        }
         auto shade = [&](int y, int x0, int x1) {
             uint32_t* row = canvas_.Row(y);
             const double cy = y + 0.5;

@@ -67,6 +67,10 @@ struct Renderer2D::Impl {
     bool raster = false;             // drawing with the rasteriser
     Rasterizer rz;
     ScaledCopyCache scaled;
+    // A clear of the whole screen waits for the next drawing: a frame clears the screen and then
+    // its first camera clears it again.
+    bool clearPending = false;
+    uint32_t clearColor = 0;
     uint32_t generation = 0;
     RenderTarget* target = nullptr;
     int screenW = 0, screenH = 0;
@@ -112,10 +116,19 @@ struct Renderer2D::Impl {
         return PixelRect{PixelEdge(rc.x), H - PixelEdge(rc.yMax()), PixelEdge(rc.xMax()), H - PixelEdge(rc.y)};
     }
 
-    // Applies target and clip; false when nothing can be drawn.
-    bool Sync() {
+    void FlushClear() {
+        if (!clearPending) return;
+        clearPending = false;
+        const PixelCanvas c = ScreenCanvas();
+        for (int y = 0; y < c.h; ++y) std::fill(c.Row(y), c.Row(y) + c.w, clearColor);
+    }
+
+    // Applies target and clip; false when nothing can be drawn. `clearing`: for Clear, which
+    // may put off its work.
+    bool Sync(bool clearing = false) {
         if (!r) return false;
         if (raster) {
+            if (!clearing) FlushClear();
             if (dirty) {
                 rz.SetTarget(target ? target->SoftCanvas() : ScreenCanvas());
                 dirty = false;
@@ -414,6 +427,7 @@ void Renderer2D::SetSurfaceDrawing(SurfaceDrawing mode) {
     auto& d = *Get().impl_;
     const bool raster = d.r && d.surface && mode == SurfaceDrawing::Rasterizer;
     if (raster == d.raster) return;
+    d.FlushClear();
     d.DropText(true);
     d.scaled.Clear();
     d.raster = raster;
@@ -440,6 +454,7 @@ void Renderer2D::Detach() {
     if (!d.r) return;
     d.DropText(true);
     d.scaled.Clear();
+    d.clearPending = false;
     d.r = nullptr;
     d.surface = nullptr;
     d.raster = false;
@@ -495,9 +510,17 @@ Rect Renderer2D::clip() const { return impl_->Clip(); }
 
 void Renderer2D::Clear(const Color& c) {
     auto& d = *impl_;
-    if (!d.Sync()) return;
+    if (!d.Sync(true)) return;
     if (d.raster) {
-        d.rz.Clear(PackArgb(To8(c.r), To8(c.g), To8(c.b), To8(c.a)));
+        const uint32_t argb = PackArgb(To8(c.r), To8(c.g), To8(c.b), To8(c.a));
+        const PixelCanvas& cv = d.rz.target();
+        if (!d.target && d.rz.clip() == PixelRect{0, 0, cv.w, cv.h}) {
+            d.clearPending = true;  // replaces an earlier pending clear
+            d.clearColor = argb;
+        } else {
+            d.FlushClear();
+            d.rz.Clear(argb);
+        }
         ++d.drawCalls;
         return;
     }
@@ -814,6 +837,7 @@ std::vector<uint8_t> Renderer2D::ReadPixelsOf(RenderTarget* target, const Rect& 
     int x0 = std::max(rx, 0), y0 = std::max(ry, 0), x1 = std::min(rx + w, tw), y1 = std::min(ry + h, th);
     if (x1 <= x0 || y1 <= y0) return out;
     if (d.raster) {
+        d.FlushClear();
         const PixelCanvas c = target ? target->SoftCanvas() : d.ScreenCanvas();
         if (!c.valid() || x1 > c.w || y1 > c.h) return out;
         for (int y = y0; y < y1; ++y) {
