@@ -1,9 +1,11 @@
 #include "engine/core/Preferences.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -30,6 +32,14 @@ void EnsureOpen() {
     if (!S().opened) Preferences::Open(Preferences::DefaultPath());
 }
 
+// An integer entry that an int holds (a larger one would read back wrapped).
+bool FitsInt(const Json& v) {
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max());
+    if (!v.is_number_integer()) return false;
+    auto n = v.get<std::int64_t>();
+    return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
+}
+
 // Keeps the well-formed entries of a parsed file; returns how many were dropped (-1: none usable).
 int Accept(const Json& j, Json& out) {
     if (!j.is_object()) return -1;
@@ -47,7 +57,7 @@ int Accept(const Json& j, Json& out) {
         }
         for (auto e = it.value().begin(); e != it.value().end(); ++e) {
             const Json& v = e.value();
-            bool ok = (k == "int" && v.is_number_integer()) || (k == "float" && v.is_number()) ||
+            bool ok = (k == "int" && FitsInt(v)) || (k == "float" && v.is_number()) ||
                       (k == "string" && v.is_string());
             if (ok) out[k][e.key()] = v;
             else ++dropped;

@@ -1,6 +1,10 @@
 #include "_05_Data/SOData_数值.h"
 
+#include <cmath>
+#include <string>
+
 #include "engine/core/Fields.h"
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 
 ENG_REGISTER(SOData_数值);
@@ -54,4 +58,14 @@ void SOData_数值::Bind(eng::Fields& f) {
     f("_远程小怪生命衰减", _远程小怪生命衰减);
     f("_远程小怪伤害", _远程小怪伤害);
     f("_远程小怪攻击间隔", _远程小怪攻击间隔);
+}
+
+void SOData_数值::OnAfterLoad() {
+    auto mustBePositive = [this](const char* field, float value, const char* effect) {
+        if (value > 0 && std::isfinite(value)) return;
+        eng::Log::Error((path().empty() ? std::string("SOData_数值") : path()) + ": " + field + " 必须大于 0 (现为 " +
+                        std::to_string(value) + ")，" + effect);
+    };
+    mustBePositive("_攻速强化时间", _攻速强化时间, "Boss 的攻速不会随游戏时间强化");
+    mustBePositive("_Boss移动速度", _Boss移动速度, "Boss 无法追击");
 }

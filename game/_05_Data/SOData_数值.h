@@ -57,4 +57,7 @@ public:
     eng::Vec2 _远程小怪攻击间隔 = {1.44f, 2.22f};
 
     void Bind(eng::Fields& f) override;
+    // Refuses values the boss cannot run on (an attack-ramp time or a boss speed of 0 or
+    // less): an error naming the asset and the field; the values stay as read.
+    void OnAfterLoad() override;
 };

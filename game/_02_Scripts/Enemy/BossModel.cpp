@@ -46,6 +46,10 @@ void BossModel::F_播放动画(int trackIndex, std::string_view aniName, bool lo
     }
 }
 
+void BossModel::F_重新播放动画(int trackIndex, std::string_view aniName, bool loop) {
+    _SkelAni->animationState()->SetAnimation(trackIndex, aniName, loop);
+}
+
 void BossModel::F_添加动画列表(int trackIndex, std::string_view aniName, bool loop) {
     _SkelAni->animationState()->AddAnimation(trackIndex, aniName, loop, 0);
 }

@@ -20,6 +20,9 @@ public:
     void F_播放动画(int trackIndex, std::string_view aniName, bool loop);
     // 有过度 true: as above. False: always cuts in at once from the first frame.
     void F_播放动画(int trackIndex, std::string_view aniName, bool loop, bool 有过度);
+    // Plays from the start, also when that animation already plays (with the normal mix), so
+    // its events come again.
+    void F_重新播放动画(int trackIndex, std::string_view aniName, bool loop);
     // Queues after what plays on the track, with no delay.
     void F_添加动画列表(int trackIndex, std::string_view aniName, bool loop);
     // Tweens the skeleton's alpha to targetAlpha over `duration` seconds of game time.

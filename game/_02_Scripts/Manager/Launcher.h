@@ -1,10 +1,21 @@
 #pragma once
 // The boot scene's component. When created it applies the global engine settings and copies
 // its designer-set switches and scene names into statics that the rest of the game reads.
+// When it starts it creates the managers, loads the main menu with a progress text and bar,
+// shows the menu and then lets the menu scene replace the boot scene.
+#include <memory>
 #include <string>
 
+#include "engine/async/Routine.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Script.h"
+
+namespace eng {
+class SceneLoad;
+class Slider;
+class Text;
+}  // namespace eng
 
 class Launcher : public eng::Script {
 public:
@@ -32,14 +43,30 @@ public:
     std::string _m关卡3 = "MainMenu_New";
     int _测试帧率 = 120;
     bool 开启垂直同步 = true;
+    eng::Ref<eng::Slider> _Slider_进度;  // optional
+    eng::Ref<eng::Text> _Text_进度;
+
+    static inline const std::string kText_搭建场景 = "搭建场景中...";
+
+    // The shown percentage of a load's progress: progress / 0.9 clamped to 0..1, times 100,
+    // to the nearest integer with halves to even (62.5 -> 62).
+    static int F_进度百分比(float progress);
+    // One poll of the load: below 0.9 it writes the percentage and answers false; at 0.9 or
+    // more it leaves the text and answers true.
+    bool F_轮询进度(float progress);
+
+    // The main-menu load of the start-up sequence (null before it starts).
+    const std::shared_ptr<eng::SceneLoad>& F_主菜单加载() const { return _加载; }
 
     void Bind(eng::Fields& f) override;
 
 protected:
     void Awake() override;
+    void Start() override;
 
-    // ---- start-up sequence hook -------------------------------------------------
-    // The start-up step function (create the managers, load the main menu with its progress
-    // bar and text) starts from Start(); it comes with the managers, together with the
-    // designer fields _Slider_进度 and _Text_进度.
+private:
+    eng::Routine Cor_启动();
+    void F_报告加载失败();
+
+    std::shared_ptr<eng::SceneLoad> _加载;
 };

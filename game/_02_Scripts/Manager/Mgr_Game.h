@@ -1,19 +1,23 @@
 #pragma once
 // The state of a game in progress: the pause flag, the play-allowed flag and the game clock
-// (statics every gameplay object reads), the one player (made on demand from the resource
-// object "Player"), the choice of ending when the game is over, pause and continue, and a
-// fade of a skeleton's alpha. A global singleton, made by the first reader of Instance.
+// (statics every gameplay object reads), the one player and the one boss (made on demand from
+// the resource objects "Player" and "Enemy_Boss"), the choice of ending when the game is
+// over, pause and continue, and a fade of a skeleton's alpha. A global singleton, made by the
+// first reader of Instance.
 // The level flows that load scenes are operations of this class too.
 #include <string>
 
 #include "KRM/Scripts/Tools/KRM_Delegate.h"
 #include "KRM/Scripts/Tools/KRM_MonoSingleton.h"
+#include "engine/async/Task.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
 namespace eng {
+class SceneLoad;
 class SkeletonAnimation;
-}
+}  // namespace eng
+class Enemy_Boss;
 class PlayerController;
 
 class Mgr_Game : public KRM::KRM_MonoSingleton<Mgr_Game> {
@@ -32,6 +36,7 @@ public:
 
     // ---- instance ----
     eng::Ref<PlayerController> _PC;
+    eng::Ref<Enemy_Boss> _Boss;
     // One shot: the next F_GetPlayer returns no player.
     bool _下一关禁用生成角色 = false;
     // An ending has been chosen in this game; cleared when a new game starts.
@@ -39,6 +44,9 @@ public:
 
     // The player, made at the origin from the resource object "Player" when none is alive.
     PlayerController* F_GetPlayer();
+    // The boss, made 5 units outside a random side of the view from the resource object
+    // "Enemy_Boss" when none is alive.
+    Enemy_Boss* F_GetBoss();
     // A random point `offsetDistance` world units outside a random side of the camera's view.
     eng::Vec2 F_获取屏幕外的生成位置(float offsetDistance);
     // Chooses the ending from the player's state, shows it on the game-over panel and pauses
@@ -62,9 +70,15 @@ public:
                                     KRM::KRM_Delegate<> 完成动画回调 = nullptr);
 
     // ---- level flows ----
+    // Each covers the screen with the loading mask (or follows a panel's cover), loads a scene
+    // by the launcher's names, rebuilds the level (in-game display, player at the start point,
+    // camera target, boss) and reveals; play is allowed when the reveal ends. Each returns at
+    // once and goes on as an asynchronous method in real time.
     void F_从主菜单进入游戏();
+    // Always level 1, with the clock at 0; a player and boss carried by a portal change go first.
     void F_重新开始本关卡();
     void F_返回主菜单();
+    // Ids 1 to 3 select the launcher's level names; any other id does nothing.
     void F_传送到关卡(int 关卡ID);
     void F_传送到关卡_分段1(const std::string& 下一关名字);
 
@@ -74,6 +88,23 @@ protected:
     void Update() override;
 
 private:
+    // ---- level flows ----
+    // Entry and restart: load level 1 and reveal (restart: an outward circle).
+    eng::Task Task_进入关卡1(bool 圆形揭开);
+    eng::Task Task_返回主菜单();
+    eng::Task Task_传送到关卡(std::string 下一关名字);
+    eng::Task Task_传送到关卡_分段1(std::string 下一关名字);
+    // The reveal's end: play allowed and, unless the game is over meanwhile, unpaused.
+    void F_允许游戏();
+    // The player at the level's start point, and the camera on it.
+    void F_放置玩家(PlayerController* pc, const std::string& 场景名);
+    // Logs a failed load; true when it failed.
+    static bool F_加载失败(const eng::SceneLoad& load);
+    // Puts the boss bar on the carried boss's life.
+    void F_同步Boss血量();
+    // Destroys a boss that is alive.
+    void F_清除Boss();
+
     static inline bool _m暂停游戏 = true;
     static inline bool _mCanPlay = false;
     static inline float _mGameTime = 0;

@@ -39,7 +39,10 @@ void Mgr_UI::Awake() {
     F_初始化所有面板();
 }
 
-void Mgr_UI::Start() { F_直接隐藏所有面板(); }
+void Mgr_UI::Start() {
+    F_直接隐藏所有面板();
+    _首帧隐藏已完成 = true;
+}
 
 void Mgr_UI::F_Init() {
     if (_CG) F_CG_设置可见(*_CG, true);

@@ -52,6 +52,8 @@ public:
     const std::vector<PanelType>& RequiredPanels() const { return _List_UIPanelType; }
     // Registered panels in registration order (destroyed ones included).
     size_t PanelCount() const { return _Dict_UIPanel.size(); }
+    // The registry's first-frame hide of every panel has run.
+    bool F_首帧隐藏已完成() const { return _首帧隐藏已完成; }
 
 protected:
     void Awake() override;
@@ -72,4 +74,5 @@ private:
     std::vector<PanelType> _List_UIPanelType{"UI_MainMenu", "UI_InGame", "UI_歪瓜",
                                              "UI_Pause",    "UI_游戏结束", "UI_LoadingMask"};
     eng::Ref<eng::CanvasGroup> _CG;
+    bool _首帧隐藏已完成 = false;
 };

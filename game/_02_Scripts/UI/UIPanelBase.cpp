@@ -33,7 +33,6 @@ void UIPanelBase::F_直接显示() {
     cg.alpha = 1;
     cg.interactable = true;
     cg.blocksRaycasts = true;
-    if (!_m可见性) eng::Trace::Emit("panel_shown", {{"name", typeName()}});
     Set_可见性(true);
 }
 
@@ -42,8 +41,12 @@ void UIPanelBase::F_直接隐藏() {
     cg.alpha = 0;
     cg.interactable = false;
     cg.blocksRaycasts = false;
-    if (_m可见性) eng::Trace::Emit("panel_hidden", {{"name", typeName()}});
     Set_可见性(false);
+}
+
+void UIPanelBase::Set_可见性(bool value) {
+    if (value != _m可见性) eng::Trace::Emit(value ? "panel_shown" : "panel_hidden", {{"name", typeName()}});
+    _m可见性 = value;
 }
 
 void UIPanelBase::F_显示() { F_直接显示(); }

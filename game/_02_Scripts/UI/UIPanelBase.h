@@ -25,7 +25,8 @@ public:
     void Bind(eng::Fields& f) override;
 
 protected:
-    virtual void Set_可见性(bool value) { _m可见性 = value; }
+    // Stores the flag; a change is a trace line (panel_shown / panel_hidden).
+    virtual void Set_可见性(bool value);
 
     eng::Ref<eng::CanvasGroup> _mCG;
     bool _m可见性 = false;

@@ -6,6 +6,7 @@
 #include "KRM/Scripts/Tools/KRM_EventManager.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 #include "engine/render/Material.h"
 #include "engine/tween/TweenTargets.h"
 #include "engine/ui/Image.h"
@@ -63,6 +64,12 @@ void UI_LoadingMask::Start() {
 void UI_LoadingMask::F_Event_请求LoadingMask(const std::shared_ptr<Event_请求LoadingMask>& e) {
     if (!e) return;
     std::shared_ptr<Event_请求LoadingMask> request = e;  // kept until the completion step
+    eng::Trace::Emit("mask_request", {{"shape", eng::EnumName(request->_Enum_过度类型)},
+                                      {"time", request->_time},
+                                      {"cover", request->_是遮盖屏幕},
+                                      {"hide", request->_结束后隐藏},
+                                      {"outward", request->_圆形遮罩_是往外扩},
+                                      {"dir", {request->_dir_矩形运动方向.x, request->_dir_矩形运动方向.y}}});
     F_直接显示();
     const bool circle = request->_Enum_过度类型 == Enum_过度类型::圆形遮罩;
     const bool rect = request->_Enum_过度类型 == Enum_过度类型::矩形遮罩;

@@ -25,8 +25,8 @@ const nlohmann::json* FindEvent(const std::vector<nlohmann::json>& t, const std:
 
 TEST(Boot, HeadlessRunLoadsTheBootSceneAndAppliesTheLauncherSettings) {
     std::string dir = ::testing::TempDir();
-    std::string trace = dir + "boot-trace.jsonl";
-    ASSERT_EQ(RunDaru("--headless --seconds 2 --seed 1 --trace " + trace + " --prefs " + dir + "boot-prefs.json"), 0);
+    std::string trace = dir + "boot-headless-trace.jsonl";
+    ASSERT_EQ(RunDaru("--headless --seconds 2 --seed 1 --trace " + trace + " --prefs " + dir + "boot-headless-prefs.json"), 0);
     auto t = ReadTrace(trace);
     auto* loaded = FindEvent(t, "scene_loaded");
     ASSERT_NE(loaded, nullptr);

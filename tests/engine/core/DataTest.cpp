@@ -83,13 +83,15 @@ TEST_F(DataTest, PreferencesSurviveCorruptionAndWriteAtomically) {
     // One bad entry: the others stay; the bad file is kept.
     {
         std::ofstream o(file, std::ios::trunc);
-        o << R"({"int": {"n": 5, "bad": "x"}, "float": {"f": 1.5}})";
+        o << R"({"int": {"n": 5, "bad": "x", "huge": 4294967301, "low": -2147483649}, "float": {"f": 1.5}})";
     }
     LogCapture log;
     Preferences::Open(file);
     EXPECT_EQ(Preferences::GetInt("n"), 5);
     EXPECT_FLOAT_EQ(Preferences::GetFloat("f"), 1.5f);
     EXPECT_FALSE(Preferences::HasKey("bad"));
+    EXPECT_FALSE(Preferences::HasKey("huge")) << "an int entry beyond the int range would read back wrapped";
+    EXPECT_FALSE(Preferences::HasKey("low"));
     EXPECT_TRUE(fs::exists(file + ".corrupt"));
     EXPECT_EQ(log.Count(LogLevel::Warning, "preferences"), 1);
 
