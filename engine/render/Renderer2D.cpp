@@ -90,6 +90,13 @@ struct Renderer2D::Impl {
         int64_t lastFrame = 0;
     };
     std::unordered_map<std::string, Line> lines;
+    // Wrapped lines of a text, kept like the line pictures: measuring the glyphs again each frame
+    // costs more than drawing them.
+    struct Wrapped {
+        std::vector<std::string> lines;
+        int64_t lastFrame = 0;
+    };
+    std::unordered_map<std::string, Wrapped> layouts;
 
     int TargetW() const { return target ? target->width() : screenW; }
     int TargetH() const { return target ? target->height() : screenH; }
@@ -362,6 +369,17 @@ struct Renderer2D::Impl {
         return out;
     }
 
+    const std::vector<std::string>& CachedLayout(std::string_view text, TTF_Font* f, int size, bool bold,
+                                                 float wrapWidth) {
+        if (wrapWidth < 0) wrapWidth = 0;
+        std::string key = std::to_string(size) + (bold ? "b" : "n") + std::to_string(wrapWidth) + "|";
+        key.append(text);
+        auto it = layouts.find(key);
+        if (it == layouts.end()) it = layouts.emplace(std::move(key), Wrapped{Layout(text, f, wrapWidth), 0}).first;
+        it->second.lastFrame = frame;
+        return it->second.lines;
+    }
+
     Line* LineTexture(const std::string& text, int size, bool bold, int outline) {
         std::string key = std::to_string(size) + (bold ? "b" : "n") + std::to_string(outline) + "|" + text;
         auto it = lines.find(key);
@@ -403,6 +421,7 @@ struct Renderer2D::Impl {
             for (auto& [k, ln] : lines)
                 if (ln.tex) SDL_DestroyTexture(ln.tex);
         lines.clear();
+        layouts.clear();
     }
 };
 
@@ -485,6 +504,7 @@ void Renderer2D::BeginFrame() {
             ++it;
         }
     }
+    std::erase_if(d.layouts, [&](const auto& kv) { return d.frame - kv.second.lastFrame > kTextKeepFrames; });
 }
 
 void Renderer2D::SetTarget(RenderTarget* target) {
@@ -749,7 +769,7 @@ std::vector<std::string> Renderer2D::LayoutText(std::string_view utf8, const Tex
 Vec2 Renderer2D::MeasureText(std::string_view utf8, const TextStyle& style, float wrapWidth) {
     TTF_Font* f = impl_->Font(style.size, style.bold, 0);
     if (!f) return {0, 0};
-    auto lines = impl_->Layout(utf8, f, style.wrap ? wrapWidth : 0);
+    const auto& lines = impl_->CachedLayout(utf8, f, style.size, style.bold, style.wrap ? wrapWidth : 0);
     float w = 0;
     for (auto& ln : lines) {
         int lw = 0, lh = 0;
@@ -766,7 +786,7 @@ void Renderer2D::DrawText(std::string_view utf8, const Rect& box, const TextStyl
     if (utf8.empty() || !d.Sync()) return;
     TTF_Font* f = d.Font(style.size, style.bold, 0);
     if (!f) return;
-    auto lines = d.Layout(utf8, f, style.wrap ? box.w : 0);
+    const auto& lines = d.CachedLayout(utf8, f, style.size, style.bold, style.wrap ? box.w : 0);
     const float lineH = TTF_FontLineSkip(f) * style.lineSpacing;
     const float total = lines.empty() ? 0 : TTF_FontHeight(f) + lineH * (lines.size() - 1);
     float top = style.valign == VAlign::Top      ? box.yMax()
