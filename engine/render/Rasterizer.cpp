@@ -9,6 +9,12 @@
 #include <emmintrin.h>
 #define DARU_RASTER_SSE2 1
 #endif
+// Eight pixels at a time where the processor has AVX2, chosen when the program runs.
+#if DARU_RASTER_SSE2 && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define DARU_RASTER_AVX2 1
+#define DARU_AVX2 __attribute__((target("avx2")))
+#endif
 
 namespace eng {
 
@@ -128,31 +134,122 @@ template <RasterBlend B> inline void Put(uint32_t& d, uint32_t s) {
     }
 }
 
-#if DARU_RASTER_SSE2
-// The SSE2 forms below give exactly the scalar results (the same rounded products), four pixels
-// at a time, each channel widened to 16 bits.
+bool gWideSimd = true;
 
-// x * k / 255 rounded, per 16-bit lane (x, k <= 255).
+#if DARU_RASTER_SSE2
+// The SSE2 and AVX2 forms below give exactly the scalar results (the same rounded products),
+// four or eight pixels at a time, each channel widened to 16 bits.
+
+// x * k / 255 rounded, per 16-bit lane (x, k <= 255): with t = x * k + 128 < 2^16,
+// (t + (t >> 8)) >> 8 == (t * 257) >> 16.
 inline __m128i Mul255x(__m128i x, __m128i k) {
     const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, k), _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
 }
 // Each pixel's alpha in its four lanes.
 inline __m128i Alpha16(__m128i x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF); }
+#endif
+
+#if DARU_RASTER_AVX2
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+inline bool UseAvx2() { return gWideSimd && HasAvx2(); }
+
+DARU_AVX2 inline __m256i Mul255y(__m256i x, __m256i k) {
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, k), _mm256_set1_epi16(128));
+    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
+}
+DARU_AVX2 inline __m256i Alpha16y(__m256i x) {
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF);
+}
+
+// The whole blocks of eight pixels of CopyRow; returns how many pixels it did.
+template <ModKind K, RasterBlend B, bool Rev>
+DARU_AVX2 int CopyRow8(uint32_t* d, const uint32_t* s, int n, const Mod& m) {
+    const __m256i zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi16(255);
+    const __m256i amask = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    const __m256i m16 = K == ModKind::Uniform
+                            ? _mm256_set1_epi16(short(m.a))
+                            : _mm256_setr_epi16(short(m.b), short(m.g), short(m.r), short(m.a), short(m.b),
+                                                short(m.g), short(m.r), short(m.a), short(m.b), short(m.g),
+                                                short(m.r), short(m.a), short(m.b), short(m.g), short(m.r),
+                                                short(m.a));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i p = Rev ? _mm256_permutevar8x32_epi32(
+                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s - i - 7)), reverse)
+                        : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        if (_mm256_testz_si256(p, p)) continue;
+        __m256i* dp = reinterpret_cast<__m256i*>(d + i);
+        if constexpr (K == ModKind::None && B == RasterBlend::Alpha) {
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(p, amask), amask)) == -1) {
+                _mm256_storeu_si256(dp, p);
+                continue;
+            }
+        }
+        __m256i slo = _mm256_unpacklo_epi8(p, zero), shi = _mm256_unpackhi_epi8(p, zero);
+        if constexpr (K != ModKind::None) {
+            slo = Mul255y(slo, m16);
+            shi = Mul255y(shi, m16);
+        }
+        const __m256i dv = _mm256_loadu_si256(dp);
+        if constexpr (B == RasterBlend::Alpha) {
+            __m256i dlo = _mm256_unpacklo_epi8(dv, zero), dhi = _mm256_unpackhi_epi8(dv, zero);
+            dlo = _mm256_add_epi16(slo, Mul255y(dlo, _mm256_sub_epi16(c255, Alpha16y(slo))));
+            dhi = _mm256_add_epi16(shi, Mul255y(dhi, _mm256_sub_epi16(c255, Alpha16y(shi))));
+            _mm256_storeu_si256(dp, _mm256_packus_epi16(dlo, dhi));
+        } else {
+            const __m256i sp = _mm256_andnot_si256(amask, _mm256_packus_epi16(slo, shi));  // alpha does not add
+            _mm256_storeu_si256(dp, _mm256_adds_epu8(dv, sp));
+        }
+    }
+    return i;
+}
+
+// The whole blocks of eight pixels of a fill with premultiplied `premul` (alpha below 255).
+DARU_AVX2 int FillSpan8(uint32_t* row, int n, uint32_t premul, RasterBlend blend) {
+    int i = 0;
+    if (blend == RasterBlend::Add) {
+        const __m256i add = _mm256_set1_epi32(int(premul & 0x00FFFFFFu));
+        for (; i + 8 <= n; i += 8) {
+            __m256i* p = reinterpret_cast<__m256i*>(row + i);
+            _mm256_storeu_si256(p, _mm256_adds_epu8(_mm256_loadu_si256(p), add));
+        }
+        return i;
+    }
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i p16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(premul)), zero);
+    const __m256i ia16 = _mm256_set1_epi16(short(255 - (premul >> 24)));
+    for (; i + 8 <= n; i += 8) {
+        __m256i* p = reinterpret_cast<__m256i*>(row + i);
+        const __m256i dv = _mm256_loadu_si256(p);
+        const __m256i lo = _mm256_add_epi16(p16, Mul255y(_mm256_unpacklo_epi8(dv, zero), ia16));
+        const __m256i hi = _mm256_add_epi16(p16, Mul255y(_mm256_unpackhi_epi8(dv, zero), ia16));
+        _mm256_storeu_si256(p, _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
 #endif
 
 // One row of a 1:1 copy; `Rev` reads the source backwards (mirrored).
 template <ModKind K, RasterBlend B, bool Rev>
 void CopyRow(uint32_t* d, const uint32_t* s, int n, const Mod& m) {
     int i = 0;
+#if DARU_RASTER_AVX2
+    if (n >= 8 && UseAvx2()) i = CopyRow8<K, B, Rev>(d, s, n, m);
+#endif
 #if DARU_RASTER_SSE2
+    const int wide = gWideSimd ? n : 0;
     const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255);
     const __m128i amask = _mm_set1_epi32(int(0xFF000000u));
     const __m128i m16 = K == ModKind::Uniform
                             ? _mm_set1_epi16(short(m.a))
                             : _mm_setr_epi16(short(m.b), short(m.g), short(m.r), short(m.a), short(m.b), short(m.g),
                                              short(m.r), short(m.a));
-    for (; i + 4 <= n; i += 4) {
+    for (; i + 4 <= wide; i += 4) {
         __m128i p = Rev ? _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s - i - 3)), 0x1B)
                         : _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(p, zero)) == 0xFFFF) continue;
@@ -299,6 +396,12 @@ int ClipToGuard(double* xs, double* ys, int n) {
 
 // ---- Rasterizer ----
 
+bool Rasterizer::SetWideSimd(bool on) {
+    const bool was = gWideSimd;
+    gWideSimd = on;
+    return was;
+}
+
 void Rasterizer::SetTarget(const PixelCanvas& canvas) {
     canvas_ = canvas;
     clip_ = canvas.valid() ? PixelRect{0, 0, canvas.w, canvas.h} : PixelRect{};
@@ -316,10 +419,15 @@ void Rasterizer::Clear(uint32_t argb) {
 void Rasterizer::FillSpan(uint32_t* row, int x0, int x1, uint32_t premul, RasterBlend blend) {
     if (premul == 0) return;
     int x = x0;
+#if DARU_RASTER_AVX2
+    if (x1 - x0 >= 8 && UseAvx2() && (blend == RasterBlend::Add || (premul >> 24) != 255))
+        x += FillSpan8(row + x0, x1 - x0, premul, blend);
+#endif
+    [[maybe_unused]] const int wide = gWideSimd ? x1 : 0;
     if (blend == RasterBlend::Add) {
 #if DARU_RASTER_SSE2
         const __m128i add = _mm_set1_epi32(int(premul & 0x00FFFFFFu));
-        for (; x + 4 <= x1; x += 4) {
+        for (; x + 4 <= wide; x += 4) {
             __m128i* p = reinterpret_cast<__m128i*>(row + x);
             _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), add));
         }
@@ -335,7 +443,7 @@ void Rasterizer::FillSpan(uint32_t* row, int x0, int x1, uint32_t premul, Raster
 #if DARU_RASTER_SSE2
     const __m128i zero = _mm_setzero_si128();
     const __m128i p16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(premul)), zero), ia16 = _mm_set1_epi16(short(ia));
-    for (; x + 4 <= x1; x += 4) {
+    for (; x + 4 <= wide; x += 4) {
         __m128i* p = reinterpret_cast<__m128i*>(row + x);
         const __m128i dv = _mm_loadu_si128(p);
         const __m128i lo = _mm_add_epi16(p16, Mul255x(_mm_unpacklo_epi8(dv, zero), ia16));

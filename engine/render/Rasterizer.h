@@ -60,6 +60,10 @@ public:
     // result at 1:1 gives the same pixels as the scaled copy.
     static PixelImage Scale(const PixelImage& src, const PixelRect& srcRect, int w, int h, RasterFilter filter);
 
+    // Blending uses SSE2, and AVX2 where the processor has it; off, every pixel takes the plain
+    // code (which gives the same results). For tests and benchmarks; returns the previous setting.
+    static bool SetWideSimd(bool on);
+
 private:
     struct Tap {
         int i0, i1, f;  // texels and the weight of i1 in 1/256

@@ -127,6 +127,50 @@ TEST(RasterizerTest, BlendingMatchesTheStraightColourFormulas) {
     }
 }
 
+TEST(RasterizerTest, WideAndPlainBlendingGiveTheSamePixels) {
+    // Rows of 37 pixels (blocks of eight and four and a tail) of clear, opaque and translucent
+    // runs, over a random background, with every kind of tint, both blends, mirrored or not;
+    // and fills. The SIMD paths must give the plain code's pixels exactly.
+    uint32_t seed = 99;
+    auto rnd = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const int w = 37, h = 6;
+    std::vector<uint32_t> argb(size_t(w) * h), bg(size_t(w) * h);
+    for (size_t i = 0; i < argb.size(); ++i) {
+        const uint32_t run = uint32_t(i / 5) % 4;  // clear, opaque, translucent, anything
+        const uint32_t a = run == 0 ? 0 : run == 1 ? 255 : run == 2 ? 1 + rnd() % 254 : rnd() % 256;
+        argb[i] = (a << 24) | (rnd() & 0xFFFFFFu);
+        bg[i] = rnd();
+    }
+    const PixelImage src = PixelImage::FromArgb(argb.data(), w, h, w);
+    const Rgba8 tints[] = {{255, 255, 255, 255}, {255, 255, 255, 140}, {90, 200, 255, 230}};
+    auto draw = [&](bool wide) {
+        std::vector<uint32_t> out;
+        const bool was = Rasterizer::SetWideSimd(wide);
+        for (const Rgba8& tint : tints)
+            for (RasterBlend blend : {RasterBlend::Alpha, RasterBlend::Add})
+                for (bool flip : {false, true}) {
+                    Canvas cv(w, h);
+                    cv.px = bg;
+                    Rasterizer r;
+                    r.SetTarget(cv.view());
+                    CopyStyle st;
+                    st.tint = tint;
+                    st.blend = blend;
+                    st.flipX = flip;
+                    r.Copy(src, {0, 0, w, h}, {0, 0, w, h}, st);
+                    r.Fill({1, 4, 36, 5}, tint, blend);
+                    r.Fill({0, 5, 33, 6}, {40, 80, 120, 255}, blend);
+                    out.insert(out.end(), cv.px.begin(), cv.px.end());
+                }
+        Rasterizer::SetWideSimd(was);
+        return out;
+    };
+    EXPECT_EQ(draw(true), draw(false));
+}
+
 TEST(RasterizerTest, BilinearBlendsNeighboursWithoutDarkFringesOrBleeding) {
     // Red, then a clear texel, drawn 8x wider over white: the fade to clear stays red, never dark.
     const uint32_t texels[3] = {0xFFFF0000u, 0x00000000u, 0xFF00FF00u};
