@@ -97,7 +97,27 @@ inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t f) {
     return rb | ag;
 }
 
+bool gWideSimd = true;
+
 inline uint32_t Bilinear(uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, uint32_t fx, uint32_t fy) {
+#if DARU_RASTER_SSE2
+    // The same two rounded steps, the rows side by side: each channel's a * (256 - f) + b * f + 128
+    // stays below 2^16.
+    if (gWideSimd) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i a = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(p00)), _mm_cvtsi32_si128(int(p10))), zero);
+        const __m128i b = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(p01)), _mm_cvtsi32_si128(int(p11))), zero);
+        const __m128i r128 = _mm_set1_epi16(128);
+        const __m128i h = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, _mm_set1_epi16(short(256 - fx))),
+                                                                     _mm_mullo_epi16(b, _mm_set1_epi16(short(fx)))),
+                                                       r128),
+                                         8);
+        const __m128i wy = _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - fy)), _mm_set1_epi16(short(fy)));
+        const __m128i p = _mm_mullo_epi16(h, wy);
+        const __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(p, _mm_srli_si128(p, 8)), r128), 8);
+        return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+    }
+#endif
     const uint32_t top = Lerp(p00, p01, fx);
     return fy ? Lerp(top, Lerp(p10, p11, fx), fy) : top;
 }
@@ -133,8 +153,6 @@ template <RasterBlend B> inline void Put(uint32_t& d, uint32_t s) {
         d = AddSat(s, d);
     }
 }
-
-bool gWideSimd = true;
 
 #if DARU_RASTER_SSE2
 // The SSE2 and AVX2 forms below give exactly the scalar results (the same rounded products),
@@ -347,16 +365,26 @@ void SampleRow(const PixelImage& img, const PixelRect& c, bool bilinear, int64_t
         for (int i = 0; i < n; ++i, U += dU, V += dV) out[i] = img.Row(cy(V >> 16))[cx(U >> 16)];
         return;
     }
+    // Taps with both texel columns and rows inside `c` (most of them) need no clamping.
+    const uint64_t spanX = uint64_t(c.x1 - 1 - c.x0), spanY = uint64_t(c.y1 - 1 - c.y0);
+    const size_t w = static_cast<size_t>(img.w);
     for (int i = 0; i < n; ++i, U += dU, V += dV) {
         const int64_t uc = U - 32768, vc = V - 32768;
         int64_t ix = uc >> 16, iy = vc >> 16;
         uint32_t fx = uint32_t(((uc & 0xFFFF) + 128) >> 8), fy = uint32_t(((vc & 0xFFFF) + 128) >> 8);
         if (fx == 256) ++ix, fx = 0;
         if (fy == 256) ++iy, fy = 0;
-        const int x0 = cx(ix), x1 = cx(ix + 1);
-        const uint32_t* r0 = img.Row(cy(iy));
-        const uint32_t* r1 = img.Row(cy(iy + 1));
-        out[i] = Bilinear(r0[x0], r0[x1], r1[x0], r1[x1], fx, fy);
+        uint32_t p00, p01, p10, p11;
+        if (uint64_t(ix - c.x0) < spanX && uint64_t(iy - c.y0) < spanY) {
+            const uint32_t* r0 = img.px.data() + size_t(iy) * w + size_t(ix);
+            p00 = r0[0], p01 = r0[1], p10 = r0[w], p11 = r0[w + 1];
+        } else {
+            const int x0 = cx(ix), x1 = cx(ix + 1);
+            const uint32_t* r0 = img.Row(cy(iy));
+            const uint32_t* r1 = img.Row(cy(iy + 1));
+            p00 = r0[x0], p01 = r0[x1], p10 = r1[x0], p11 = r1[x1];
+        }
+        out[i] = (p00 | p01 | p10 | p11) ? Bilinear(p00, p01, p10, p11, fx, fy) : 0;
     }
 }
 
@@ -619,23 +647,26 @@ void Rasterizer::RasterTriangle(const double* xs, const double* ys, Shade& shade
         e[i].bias = (e[i].dy < 0 || (e[i].dy == 0 && e[i].dx > 0)) ? 0 : 1;
     }
     const int64_t px0 = bx0 * 256 + 128, W = bx1 - bx0;
+    double invA[3];
+    for (int i = 0; i < 3; ++i) invA[i] = e[i].dy != 0 ? 1.0 / double(-e[i].dy * 256) : 0.0;
     for (int64_t y = by0; y < by1; ++y) {
         const int64_t py = y * 256 + 128;
         int64_t lo = 0, hi = W;  // pixels bx0 + [lo, hi)
-        for (const Edge& g : e) {
+        for (int gi = 0; gi < 3; ++gi) {
+            const Edge& g = e[gi];
             // Inside: E(k) = E0 + A * k >= bias for pixel bx0 + k. The bound is estimated in
             // floating point and then settled exactly.
             const int64_t E0 = g.dx * (py - g.ay) - g.dy * (px0 - g.ax);
             const int64_t A = -g.dy * 256;
             auto in = [&](int64_t k) { return E0 + A * k >= g.bias; };
             if (A > 0) {
-                const double est = std::ceil(double(g.bias - E0) / double(A));
+                const double est = std::ceil(double(g.bias - E0) * invA[gi]);
                 int64_t k = est <= 0 ? 0 : est >= double(W) ? W : int64_t(est);
                 while (k > 0 && in(k - 1)) --k;
                 while (k < W && !in(k)) ++k;
                 lo = std::max(lo, k);
             } else if (A < 0) {
-                const double est = std::floor(double(E0 - g.bias) / double(-A));
+                const double est = std::floor(double(g.bias - E0) * invA[gi]);
                 int64_t k = est < 0 ? -1 : est >= double(W - 1) ? W - 1 : int64_t(est);
                 while (k >= 0 && !in(k)) --k;
                 while (k + 1 < W && in(k + 1)) ++k;

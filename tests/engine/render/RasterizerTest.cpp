@@ -130,7 +130,7 @@ TEST(RasterizerTest, BlendingMatchesTheStraightColourFormulas) {
 TEST(RasterizerTest, WideAndPlainBlendingGiveTheSamePixels) {
     // Rows of 37 pixels (blocks of eight and four and a tail) of clear, opaque and translucent
     // runs, over a random background, with every kind of tint, both blends, mirrored or not;
-    // and fills. The SIMD paths must give the plain code's pixels exactly.
+    // fills; bilinear sampling. The SIMD paths must give the plain code's pixels exactly.
     uint32_t seed = 99;
     auto rnd = [&] {
         seed = seed * 1664525u + 1013904223u;
@@ -164,6 +164,22 @@ TEST(RasterizerTest, WideAndPlainBlendingGiveTheSamePixels) {
                     r.Fill({1, 4, 36, 5}, tint, blend);
                     r.Fill({0, 5, 33, 6}, {40, 80, 120, 255}, blend);
                     out.insert(out.end(), cv.px.begin(), cv.px.end());
+                    // Bilinear taps: a scaled copy, and a turned quad with one tint and with
+                    // vertex colours.
+                    Canvas big(64, 40);
+                    r.SetTarget(big.view());
+                    st.filter = RasterFilter::Bilinear;
+                    r.Copy(src, {2, 1, 30, 6}, {-3, 0, 61, 17}, st);
+                    TriangleStyle ts;
+                    ts.texture = &src;
+                    ts.filter = RasterFilter::Bilinear;
+                    ts.blend = blend;
+                    const Rgba8 other{tint.r, uint8_t(tint.g / 2), tint.b, tint.a};
+                    const RasterVertex q[4] = {{30, 14, 0, 0, tint}, {62, 22, 1, 0, tint}, {54, 39, 1, 1, flip ? other : tint},
+                                               {22, 31, 0, 1, tint}};
+                    const int idx[6] = {0, 1, 2, 0, 2, 3};
+                    r.Triangles(q, 4, idx, 6, ts);
+                    out.insert(out.end(), big.px.begin(), big.px.end());
                 }
         Rasterizer::SetWideSimd(was);
         return out;
