@@ -303,11 +303,23 @@ void CopyRow(uint32_t* d, const uint32_t* s, int n, const Mod& m) {
     }
 }
 
-int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
-    int64_t q = a / b;
-    return (a % b != 0 && a < 0) ? q - 1 : q;
+// a = q * b + r with 0 <= r < b, for b > 0 and |a| < 2^60: a floating-point quotient (off by at
+// most a few), put right exactly; a 64-bit division costs more, and small triangles are many.
+inline void DivMod(int64_t a, int64_t b, int64_t& q, int64_t& r) {
+    q = static_cast<int64_t>(double(a) / double(b));
+    r = a - q * b;
+    while (r < 0) --q, r += b;
+    while (r >= b) ++q, r -= b;
 }
-int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+
+// A coordinate in 1/256 pixel, rounded to nearest.
+inline int64_t Snap256(double v) {
+#if DARU_RASTER_SSE2
+    return _mm_cvtsd_si64(_mm_set_sd(v * 256));
+#else
+    return std::llrint(v * 256);
+#endif
+}
 
 // A linear function of the pixel position: value at (x, y) = v + dx * (x - x0) + dy * (y - y0).
 struct Plane {
@@ -545,15 +557,20 @@ void Rasterizer::Copy(const PixelImage& src, const PixelRect& srcRect, const Pix
         const int n = vis.w();
         row_.resize(static_cast<size_t>(n));
         uint32_t* tmp = row_.data();
+        Tap sampled{-1, -1, -1};  // the taps of the row in tmp
         for (int y = vis.y0; y < vis.y1; ++y) {
             const int k = y - dst.y0;
             const Tap ty = MapTap(st.flipY ? dh - 1 - k : k, dh, sr.y0, sr.y1, st.filter);
             const bool e0 = src.SpanFirst(ty.i0) >= src.SpanEnd(ty.i0);
             const bool e1 = src.SpanFirst(ty.i1) >= src.SpanEnd(ty.i1);
             if (e0 && (ty.f == 0 || e1)) continue;
-            // Sample the row, then blend it as a 1:1 copy.
+            // Sample the row (unless the row above took the same taps: scaled up), then blend it
+            // as a 1:1 copy.
             const uint32_t* r0 = src.Row(ty.i0);
-            if (st.filter == RasterFilter::Nearest) {
+            const bool same = ty.i0 == sampled.i0 && ty.i1 == sampled.i1 && ty.f == sampled.f;
+            if (same) {
+                // tmp holds this row already
+            } else if (st.filter == RasterFilter::Nearest) {
                 for (int i = 0; i < n; ++i) tmp[i] = r0[cols[i].i0];
             } else if (ty.f == 0) {
                 for (int i = 0; i < n; ++i) tmp[i] = Lerp(r0[cols[i].i0], r0[cols[i].i1], uint32_t(cols[i].f));
@@ -566,6 +583,7 @@ void Rasterizer::Copy(const PixelImage& src, const PixelRect& srcRect, const Pix
                     tmp[i] = (p00 | p01 | p10 | p11) ? Bilinear(p00, p01, p10, p11, uint32_t(t.f), fy) : 0;
                 }
             }
+            sampled = ty;
             CopyRow<K, B, false>(canvas_.Row(y) + vis.x0, tmp, n, m);
         }
     };
@@ -618,8 +636,8 @@ template <class Shade>
 void Rasterizer::RasterTriangle(const double* xs, const double* ys, Shade& shade) {
     int64_t X[3], Y[3];
     for (int i = 0; i < 3; ++i) {
-        X[i] = std::llround(xs[i] * 256);
-        Y[i] = std::llround(ys[i] * 256);
+        X[i] = Snap256(xs[i]);
+        Y[i] = Snap256(ys[i]);
     }
     int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
     if (area == 0) return;
@@ -630,10 +648,10 @@ void Rasterizer::RasterTriangle(const double* xs, const double* ys, Shade& shade
     const int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
     const int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
     // Pixels whose centres (p * 256 + 128) can lie inside.
-    const int64_t bx0 = std::max<int64_t>(clip_.x0, CeilDiv(minX - 128, 256));
-    const int64_t bx1 = std::min<int64_t>(clip_.x1, FloorDiv(maxX - 128, 256) + 1);
-    const int64_t by0 = std::max<int64_t>(clip_.y0, CeilDiv(minY - 128, 256));
-    const int64_t by1 = std::min<int64_t>(clip_.y1, FloorDiv(maxY - 128, 256) + 1);
+    const int64_t bx0 = std::max<int64_t>(clip_.x0, -((128 - minX) >> 8));  // >> 8 divides by 256, rounding down
+    const int64_t bx1 = std::min<int64_t>(clip_.x1, ((maxX - 128) >> 8) + 1);
+    const int64_t by0 = std::max<int64_t>(clip_.y0, -((128 - minY) >> 8));
+    const int64_t by1 = std::min<int64_t>(clip_.y1, ((maxY - 128) >> 8) + 1);
     if (bx0 >= bx1 || by0 >= by1) return;
     struct Edge {
         int64_t ax, ay, dx, dy, bias;
@@ -646,35 +664,45 @@ void Rasterizer::RasterTriangle(const double* xs, const double* ys, Shade& shade
         e[i].dy = Y[j] - Y[i];
         e[i].bias = (e[i].dy < 0 || (e[i].dy == 0 && e[i].dx > 0)) ? 0 : 1;
     }
-    const int64_t px0 = bx0 * 256 + 128, W = bx1 - bx0;
-    double invA[3];
-    for (int i = 0; i < 3; ++i) invA[i] = e[i].dy != 0 ? 1.0 / double(-e[i].dy * 256) : 0.0;
+    // Pixel bx0 + k of a row lies inside an edge when E(k) = E0 + A * k >= bias. Each edge bounds
+    // k from below (A > 0) or above (A < 0), or keeps or drops whole rows (A == 0). The bound is
+    // kept as a quotient and remainder stepped from row to row, so that it stays exact.
+    struct Bound {
+        int side;                   // +1 lower, -1 upper, 0 horizontal
+        int64_t A, q, r, qs, rs;    // |A|; the bound is q (+1 if r > 0, for lower bounds)
+        int64_t E0, dE, bias;       // horizontal edges
+    } bnd[3];  // set below (no zeroing: small triangles are many)
+    const int64_t px0 = bx0 * 256 + 128, py0 = by0 * 256 + 128, W = bx1 - bx0;
+    for (int i = 0; i < 3; ++i) {
+        const Edge& g = e[i];
+        Bound& b = bnd[i];
+        const int64_t E0 = g.dx * (py0 - g.ay) - g.dy * (px0 - g.ax), dE = g.dx * 256, A = -g.dy * 256;
+        if (A == 0) {
+            b.side = 0, b.E0 = E0, b.dE = dE, b.bias = g.bias;
+            continue;
+        }
+        // Lower: k >= ceil((bias - E0) / A). Upper: k <= floor((E0 - bias) / -A).
+        b.side = A > 0 ? 1 : -1;
+        b.A = A > 0 ? A : -A;
+        const int64_t n = A > 0 ? g.bias - E0 : E0 - g.bias, step = A > 0 ? -dE : dE;
+        DivMod(n, b.A, b.q, b.r);
+        DivMod(step, b.A, b.qs, b.rs);
+    }
     for (int64_t y = by0; y < by1; ++y) {
-        const int64_t py = y * 256 + 128;
         int64_t lo = 0, hi = W;  // pixels bx0 + [lo, hi)
-        for (int gi = 0; gi < 3; ++gi) {
-            const Edge& g = e[gi];
-            // Inside: E(k) = E0 + A * k >= bias for pixel bx0 + k. The bound is estimated in
-            // floating point and then settled exactly.
-            const int64_t E0 = g.dx * (py - g.ay) - g.dy * (px0 - g.ax);
-            const int64_t A = -g.dy * 256;
-            auto in = [&](int64_t k) { return E0 + A * k >= g.bias; };
-            if (A > 0) {
-                const double est = std::ceil(double(g.bias - E0) * invA[gi]);
-                int64_t k = est <= 0 ? 0 : est >= double(W) ? W : int64_t(est);
-                while (k > 0 && in(k - 1)) --k;
-                while (k < W && !in(k)) ++k;
-                lo = std::max(lo, k);
-            } else if (A < 0) {
-                const double est = std::floor(double(g.bias - E0) * invA[gi]);
-                int64_t k = est < 0 ? -1 : est >= double(W - 1) ? W - 1 : int64_t(est);
-                while (k >= 0 && !in(k)) --k;
-                while (k + 1 < W && in(k + 1)) ++k;
-                hi = std::min(hi, k + 1);
-            } else if (E0 < g.bias) {
-                hi = lo;
+        for (Bound& b : bnd) {
+            if (b.side > 0) {
+                lo = std::max(lo, b.q + (b.r > 0));
+            } else if (b.side < 0) {
+                hi = std::min(hi, b.q + 1);
+            } else {
+                if (b.E0 < b.bias) hi = 0;
+                b.E0 += b.dE;
+                continue;
             }
-            if (lo >= hi) break;
+            b.q += b.qs;
+            b.r += b.rs;
+            if (b.r >= b.A) b.r -= b.A, ++b.q;
         }
         if (lo < hi) shade(static_cast<int>(y), static_cast<int>(bx0 + lo), static_cast<int>(bx0 + hi));
     }

@@ -50,7 +50,13 @@ size_t CodePointBytes(std::string_view s, int n) {
 
 bool Near(float a, float b) { return std::abs(a - b) < 1e-3f; }
 
-Rgba8 Color8(const Color& c) { return {To8(c.r), To8(c.g), To8(c.b), To8(c.a)}; }
+// As To8 (rounding half up rather than away from zero makes no difference on 0..255), without a
+// library call: the rasteriser converts every vertex colour.
+uint8_t Fast8(float v) {
+    v = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;  // NaN becomes 0
+    return static_cast<uint8_t>(v * 255.0f + 0.5f);
+}
+Rgba8 Color8(const Color& c) { return {Fast8(c.r), Fast8(c.g), Fast8(c.b), Fast8(c.a)}; }
 
 // First pixel whose centre lies at or after `v` (pixel i's centre is i + 0.5).
 int PixelEdge(float v) {
