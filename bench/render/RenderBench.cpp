@@ -24,6 +24,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Rasterizer.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer2D.h"
@@ -338,6 +339,37 @@ void BM_EngineBusySdlPath(benchmark::State& state) {
     EngineFrames(state);
 }
 BENCHMARK(BM_EngineBusySdlPath)->Unit(benchmark::kMillisecond);
+
+// The rasteriser alone on many small triangles, as skeletons give them: 2,500 triangles of a few
+// pixels each (strips of thin quads, a little turned), in flat colours, on a 540 x 960 canvas.
+void BM_RasterSmallTriangles(benchmark::State& state) {
+    std::vector<uint32_t> px(size_t(540) * 960, 0xFF336633u);
+    Rasterizer r;
+    r.SetTarget({px.data(), 540, 960, 540});
+    std::vector<RasterVertex> v;
+    std::vector<int> idx;
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> x(20, 500), y(20, 900), a(0, 6.28f);
+    for (int s = 0; s < 50; ++s) {
+        const float x0 = x(rng), y0 = y(rng), t = a(rng), c = std::cos(t), sn = std::sin(t);
+        const Rgba8 col{uint8_t(60 + s * 3), 90, uint8_t(200 - s * 2), 255};
+        for (int i = 0; i <= 25; ++i) {
+            const float along = 3.1f * float(i);
+            for (const float across : {-1.6f, 1.6f})
+                v.push_back({x0 + c * along - sn * across, y0 + sn * along + c * across, 0, 0, col});
+            if (i) {
+                const int b = int(v.size()) - 4;
+                idx.insert(idx.end(), {b, b + 1, b + 3, b, b + 3, b + 2});
+            }
+        }
+    }
+    for (auto _ : state) {
+        r.Triangles(v.data(), int(v.size()), idx.data(), int(idx.size()), {});
+        benchmark::DoNotOptimize(px.data());
+    }
+    state.counters["triangles"] = double(idx.size() / 3);
+}
+BENCHMARK(BM_RasterSmallTriangles)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

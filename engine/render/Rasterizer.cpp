@@ -304,10 +304,16 @@ void CopyRow(uint32_t* d, const uint32_t* s, int n, const Mod& m) {
 }
 
 // a = q * b + r with 0 <= r < b, for b > 0 and |a| < 2^60: a floating-point quotient (off by at
-// most a few), put right exactly; a 64-bit division costs more, and small triangles are many.
-inline void DivMod(int64_t a, int64_t b, int64_t& q, int64_t& r) {
-    q = static_cast<int64_t>(double(a) / double(b));
+// most a few), put right exactly; 64-bit divisions cost more, and small triangles are many.
+inline void DivMod(int64_t a, int64_t b, double invB, int64_t& q, int64_t& r) {  // invB = 1 / b
+    q = static_cast<int64_t>(double(a) * invB);
     r = a - q * b;
+    // Truncation leaves q one too high below zero; rounding rarely puts it one out either way.
+    // Without branches for that, and loops that almost never run for the rest.
+    const int64_t low = -int64_t(r < 0);
+    q += low, r += b & low;
+    const int64_t high = -int64_t(r >= b);
+    q -= high, r -= b & high;
     while (r < 0) --q, r += b;
     while (r >= b) ++q, r -= b;
 }
@@ -664,46 +670,56 @@ void Rasterizer::RasterTriangle(const double* xs, const double* ys, Shade& shade
         e[i].dy = Y[j] - Y[i];
         e[i].bias = (e[i].dy < 0 || (e[i].dy == 0 && e[i].dx > 0)) ? 0 : 1;
     }
-    // Pixel bx0 + k of a row lies inside an edge when E(k) = E0 + A * k >= bias. Each edge bounds
-    // k from below (A > 0) or above (A < 0), or keeps or drops whole rows (A == 0). The bound is
-    // kept as a quotient and remainder stepped from row to row, so that it stays exact.
+    // Pixel bx0 + k of row by0 + j lies inside an edge when E = E0 + A * k + dE * j >= bias. A
+    // horizontal edge (A == 0) keeps or drops whole rows: it narrows the rows once. Every other
+    // edge bounds k from below (A > 0) or above (A < 0); the bound is kept as a quotient and
+    // remainder stepped from row to row, so that it stays exact.
     struct Bound {
-        int side;                   // +1 lower, -1 upper, 0 horizontal
-        int64_t A, q, r, qs, rs;    // |A|; the bound is q (+1 if r > 0, for lower bounds)
-        int64_t E0, dE, bias;       // horizontal edges
-    } bnd[3];  // set below (no zeroing: small triangles are many)
-    const int64_t px0 = bx0 * 256 + 128, py0 = by0 * 256 + 128, W = bx1 - bx0;
-    for (int i = 0; i < 3; ++i) {
-        const Edge& g = e[i];
-        Bound& b = bnd[i];
-        const int64_t E0 = g.dx * (py0 - g.ay) - g.dy * (px0 - g.ax), dE = g.dx * 256, A = -g.dy * 256;
-        if (A == 0) {
-            b.side = 0, b.E0 = E0, b.dE = dE, b.bias = g.bias;
-            continue;
+        int64_t A, q, r, qs, rs;  // |A|; the bound is q (+1 if r > 0, for lower bounds)
+    };
+    // At most two of each (three sloped edges: one on one side; a horizontal one: one a side).
+    // The unused ones bound nothing, so that every row runs the same steps.
+    constexpr int64_t kFar = int64_t(1) << 40;
+    Bound lower[2] = {{1, -kFar, 0, 0, 0}, {1, -kFar, 0, 0, 0}}, upper[2] = {{1, kFar, 0, 0, 0}, {1, kFar, 0, 0, 0}};
+    int nl = 0, nu = 0;
+    const int64_t px0 = bx0 * 256 + 128, W = bx1 - bx0;
+    int64_t y0 = by0, y1 = by1;
+    for (const Edge& g : e) {
+        if (g.dy != 0) continue;
+        // Rows j with E0 + dE * j >= bias (dE = dx * 256, not 0 for an edge of a real triangle).
+        const int64_t E0 = g.dx * (by0 * 256 + 128 - g.ay) - g.dy * (px0 - g.ax), dE = g.dx * 256;
+        int64_t q, r;
+        if (dE > 0) {
+            DivMod(g.bias - E0, dE, 1.0 / double(dE), q, r);
+            y0 = std::max(y0, by0 + q + (r > 0));
+        } else {
+            DivMod(E0 - g.bias, -dE, -1.0 / double(dE), q, r);
+            y1 = std::min(y1, by0 + q + 1);
         }
-        // Lower: k >= ceil((bias - E0) / A). Upper: k <= floor((E0 - bias) / -A).
-        b.side = A > 0 ? 1 : -1;
-        b.A = A > 0 ? A : -A;
-        const int64_t n = A > 0 ? g.bias - E0 : E0 - g.bias, step = A > 0 ? -dE : dE;
-        DivMod(n, b.A, b.q, b.r);
-        DivMod(step, b.A, b.qs, b.rs);
     }
-    for (int64_t y = by0; y < by1; ++y) {
-        int64_t lo = 0, hi = W;  // pixels bx0 + [lo, hi)
-        for (Bound& b : bnd) {
-            if (b.side > 0) {
-                lo = std::max(lo, b.q + (b.r > 0));
-            } else if (b.side < 0) {
-                hi = std::min(hi, b.q + 1);
-            } else {
-                if (b.E0 < b.bias) hi = 0;
-                b.E0 += b.dE;
-                continue;
-            }
-            b.q += b.qs;
-            b.r += b.rs;
-            if (b.r >= b.A) b.r -= b.A, ++b.q;
-        }
+    if (y0 >= y1) return;
+    const int64_t py0 = y0 * 256 + 128;
+    for (const Edge& g : e) {
+        if (g.dy == 0) continue;
+        const int64_t E0 = g.dx * (py0 - g.ay) - g.dy * (px0 - g.ax), dE = g.dx * 256, A = -g.dy * 256;
+        // Lower: k >= ceil((bias - E0) / A). Upper: k <= floor((E0 - bias) / -A).
+        Bound& b = A > 0 ? lower[nl++] : upper[nu++];
+        b.A = A > 0 ? A : -A;
+        const double inv = 1.0 / double(b.A);
+        DivMod(A > 0 ? g.bias - E0 : E0 - g.bias, b.A, inv, b.q, b.r);
+        DivMod(A > 0 ? -dE : dE, b.A, inv, b.qs, b.rs);
+    }
+    auto step = [](Bound& b) {
+        b.r += b.rs;
+        const int64_t carry = -int64_t(b.r >= b.A);
+        b.q += b.qs - carry;
+        b.r -= b.A & carry;
+    };
+    for (int64_t y = y0; y < y1; ++y) {
+        // Pixels bx0 + [lo, hi).
+        const int64_t lo = std::max({int64_t(0), lower[0].q + (lower[0].r > 0), lower[1].q + (lower[1].r > 0)});
+        const int64_t hi = std::min({W, upper[0].q + 1, upper[1].q + 1});
+        step(lower[0]), step(lower[1]), step(upper[0]), step(upper[1]);
         if (lo < hi) shade(static_cast<int>(y), static_cast<int>(bx0 + lo), static_cast<int>(bx0 + hi));
     }
 }
@@ -755,7 +771,14 @@ void Rasterizer::Triangles(const RasterVertex* v, int vertexCount, const int* in
             uint32_t p = Premultiply(c.r, c.g, c.b, c.a);
             if (oneTexel) p = Apply<ModKind::Full>(tex->px[0], MakeMod(c));
             if (!p) continue;
-            auto shade = [&](int y, int x0, int x1) { FillSpan(canvas_.Row(y), x0, x1, p, st.blend); };
+            const bool add = st.blend == RasterBlend::Add;
+            const uint32_t ia = 255 - (p >> 24);
+            auto shade = [&](int y, int x0, int x1) {
+                uint32_t* row = canvas_.Row(y);
+                if (x1 - x0 >= 8) return FillSpan(row, x0, x1, p, st.blend);
+                // Short spans (most of a mesh's small triangles) right here.
+                for (int x = x0; x < x1; ++x) row[x] = add ? AddSat(p, row[x]) : ia == 0 ? p : p + Scale4(row[x], ia);
+            };
             cover(shade);
             continue;
         }
