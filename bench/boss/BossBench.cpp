@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -69,7 +70,7 @@ Stopwatch watch;
 class FirstProbe : public EngineSystem {
 public:
     const char* systemName() const override { return "BenchFirst"; }
-    int order() const override { return -1000; }
+    int order(FramePhase) const override { return INT_MIN; }  // first in every phase
     void PlatformEvents() override { watch.Start(kInput); }
     // What ran since the input or the last step was this step's FixedUpdate (and waits).
     void PrePhysics() override { watch.SwitchCounting(watch.open == kUpdate ? kFixedScripts : watch.open, kPhysics); }
@@ -80,7 +81,7 @@ public:
 class LastProbe : public EngineSystem {
 public:
     const char* systemName() const override { return "BenchLast"; }
-    int order() const override { return 1000; }
+    int order(FramePhase) const override { return INT_MAX; }  // last in every phase
     // Until the next step, or else until the animation: the update, routines and calls.
     void UpdateInput() override { watch.Switch(kUpdate); }
     void PostPhysics() override { watch.Switch(kUpdate); }
@@ -139,8 +140,9 @@ public:
 
     // A banknote somewhere in the arena, landed a few hundredths of a second later.
     void Drop() {
-        Make<Enemy_Boss_钞票>("Enemy/Enemy_Boss_钞票", {Random::Range(-14.5f, 14.5f), Random::Range(-10.5f, 10.5f)})
-            .F_发射({1, 0}, 0.7f, 1);
+        const float x = Random::Range(-14.5f, 14.5f);  // x first, then y: one draw per statement
+        const float y = Random::Range(-10.5f, 10.5f);
+        Make<Enemy_Boss_钞票>("Enemy/Enemy_Boss_钞票", {x, y}).F_发射({1, 0}, 0.7f, 1);
     }
 
     // One frame of the fight, with the bench's own upkeep outside the frame.

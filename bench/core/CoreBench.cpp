@@ -105,13 +105,15 @@ BENCHMARK(BM_BuildInCode);
 
 }  // namespace
 
-// Defined by the event-bus benchmark in this folder when the framework is built.
+// Defined by the other benchmarks in this folder.
 bool PrintEventBusRatio(const bench_support::RatioReporter& r);
+bool PrintDestructionRatios(const bench_support::RatioReporter& r);
 
 int main(int argc, char** argv) {
     auto& r = bench_support::RunAll(argc, argv);
     r.Ratio("update dispatch (frame vs plain virtual calls)", "BM_FrameDispatch", "BM_PlainVirtualCalls", 1.5);
     r.Ratio("instantiate 10-object template vs code", "BM_InstantiateTemplate", "BM_BuildInCode", 3.0);
     PrintEventBusRatio(r);
+    PrintDestructionRatios(r);
     return 0;
 }

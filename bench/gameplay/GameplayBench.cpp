@@ -57,7 +57,7 @@ PhaseClock gClock;
 class PhaseStart : public EngineSystem {
 public:
     const char* systemName() const override { return "bench phase start"; }
-    int order() const override { return INT_MIN; }
+    int order(FramePhase) const override { return INT_MIN; }
     void PrePhysics() override { gClock.Start(); }
     void Animate(float, float) override { gClock.Start(); }
     void UpdateTweens(float, float) override { gClock.Start(); }
@@ -66,7 +66,7 @@ public:
 class PhaseStop : public EngineSystem {
 public:
     const char* systemName() const override { return "bench phase stop"; }
-    int order() const override { return INT_MAX; }
+    int order(FramePhase) const override { return INT_MAX; }
     void PostPhysics() override { gClock.Stop(kPhysics); }
     void Animate(float, float) override { gClock.Stop(kSkeletons); }
     void UpdateTweens(float, float) override { gClock.Stop(kTweens); }

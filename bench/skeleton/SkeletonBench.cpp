@@ -13,6 +13,7 @@
 #include "engine/core/Resources.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Skeleton.h"
+#include "support/RatioReporter.h"
 
 using namespace eng;
 
@@ -133,6 +134,7 @@ BENCHMARK(BM_PlainLoop200);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(bench_support::ConsoleOptions()) {}
     std::map<std::string, double> times;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();

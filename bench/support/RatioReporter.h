@@ -3,6 +3,8 @@
 // print ratios measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -10,8 +12,15 @@
 
 namespace bench_support {
 
+// Colour codes only for a terminal: piped or redirected output is plain text.
+inline benchmark::ConsoleReporter::OutputOptions ConsoleOptions() {
+    return isatty(fileno(stdout)) ? benchmark::ConsoleReporter::OO_ColorTabular
+                                  : benchmark::ConsoleReporter::OO_Tabular;
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(ConsoleOptions()) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (auto& r : runs)
             if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedCPUTime();

@@ -1,5 +1,5 @@
 // One frame of 10,000 running float tweens against the same interpolation written as a
-// plain loop; prints the ratio of the two (target: at most 3).
+// plain loop; prints the ratio of the two (target: at most 2.5).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenManager.h"
+#include "support/RatioReporter.h"
 
 namespace {
 
@@ -107,12 +108,13 @@ double PairedRatio(int rounds, double* tweenNs, double* plainNs) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    bench_support::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     double tw = 0, plain = 0;
     const double ratio = PairedRatio(3000, &tw, &plain);
     std::printf("one frame of %d tweens: %.0f ns, plain loop: %.0f ns (fastest of 3000 paired frames)\n", kCount, tw,
                 plain);
-    std::printf("tween update / plain loop: %.2f (target at most 3) %s\n", ratio, ratio <= 3 ? "ok" : "OVER");
+    std::printf("ratio tween update / plain loop: %.2f (target at most 2.5) %s\n", ratio, ratio <= 2.5 ? "ok" : "OVER TARGET");
     benchmark::Shutdown();
     return 0;
 }

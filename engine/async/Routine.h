@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/async/Wait.h"
+#include "engine/core/SafeList.h"
 
 namespace eng {
 
@@ -17,7 +18,7 @@ class Script;
 class RoutineState : public Strand {
 public:
     std::coroutine_handle<> root;
-    const Script* ownerScript = nullptr;
+    ListSlot slot_;  // place in the scheduler's list of running routines
     void DestroyFrames() override;
     ~RoutineState() override { DestroyFrames(); }
 };

@@ -1,20 +1,31 @@
 #pragma once
 // Resumes routines and asynchronous methods when what they wait for has come, and runs
-// named delayed and repeating calls. Driven by the world's frame loop.
+// named delayed and repeating calls. An engine system: the frame calls it after each fixed step
+// (fixed-step waits) and in phase 6 (frame and time waits, then named calls); core signals it
+// when a script's object goes inactive or a script is removed.
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/async/Strand.h"
+#include "engine/core/EngineSystem.h"
 
 namespace eng {
 
 class Script;
 class Component;
 
-class Scheduler {
+class Scheduler final : public EngineSystem {
 public:
     static Scheduler& Get();
+
+    const char* systemName() const override { return "scheduler"; }
+    int order(FramePhase phase) const override;
+    void AfterFixedStep() override { ResumeFixed(); }
+    void Schedule() override;
+    void ScriptDeactivated(Script& s) override;
+    void ScriptRemoved(Script& s) override;
+    void Shutdown() override { Reset(); }
 
     // Registers `s` as waiting (its wait fields set).
     void Suspend(const std::shared_ptr<Strand>& s);
@@ -37,7 +48,7 @@ public:
     bool IsInvoking(const Script& owner, std::string_view method) const;
     void RunInvokes();
 
-    void Reset();
+    void Reset() override;
     size_t waitingCount() const;
 
 private:

@@ -20,7 +20,7 @@ struct Strand : std::enable_shared_from_this<Strand> {
     std::shared_ptr<SceneLoad> load;
     std::coroutine_handle<> resume;
     // The object the strand belongs to; when it is removed the strand ends.
-    std::shared_ptr<ObjectHandle> owner;
+    ObjectHandle owner;
     bool owned = false;
     bool running = false;   // inside a resume
     bool stopped = false;   // stop requested
@@ -30,7 +30,7 @@ struct Strand : std::enable_shared_from_this<Strand> {
     virtual ~Strand() = default;
     // Destroys the coroutine frames (never called while running).
     virtual void DestroyFrames() = 0;
-    bool ownerGone() const { return owned && (!owner || !owner->ptr); }
+    bool ownerGone() const { return owned && !owner.alive(); }
 };
 
 }  // namespace eng

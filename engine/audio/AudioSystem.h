@@ -9,6 +9,12 @@ namespace eng {
 class AudioSystem : public EngineSystem {
 public:
     const char* systemName() const override { return "audio"; }
+    int order(FramePhase phase) const override {
+        switch (phase) {
+            case FramePhase::Animate: return frame_order::kAudio;
+            default: return frame_order::kNotInPhase;
+        }
+    }
     void Animate(float scaledDt, float realDt) override;
     void Reset() override;
     void Shutdown() override;

@@ -14,10 +14,21 @@ public:
     // Serialisation hooks around Bind.
     virtual void OnBeforeSave() {}
     virtual void OnAfterLoad() {}
+    // Builds now, once, what the first use would build (renderer textures, ...). The engine calls
+    // it when a scene loads, for every asset loaded by then.
+    void Prepare() {
+        if (prepared_) return;
+        prepared_ = true;
+        OnPrepare();
+    }
+
+protected:
+    virtual void OnPrepare() {}
 
 private:
     friend class Resources;
     std::string path_;
+    bool prepared_ = false;
 };
 
 }  // namespace eng

@@ -53,6 +53,9 @@ protected:
     virtual void OnUnrealize() {}
     // Called whenever isActiveAndEnabled() changes for a realized component.
     virtual void OnLiveChanged(bool live) { (void)live; }
+    // Once per component, when a scene loads, for the scene's components and those of every
+    // template loaded by then (templates included): build now what the first use would build.
+    virtual void OnPrepare() {}
 
 private:
     friend class World;
@@ -65,6 +68,7 @@ private:
     bool realized_ = false;
     bool awoken_ = false;
     bool live_ = false;  // last reported isActiveAndEnabled
+    bool prepared_ = false;  // OnPrepare ran
 };
 
 }  // namespace eng

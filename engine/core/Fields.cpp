@@ -108,7 +108,7 @@ bool ReadFloats(const Json& j, float* out, int n, Fields& f) {
     return false;
 }
 
-Object* TargetOf(const std::shared_ptr<ObjectHandle>& h) { return h ? h->ptr : nullptr; }
+Object* TargetOf(const ObjectHandle& h) { return h.get(); }
 
 SceneObject* ObjectOfTarget(Object* target) {
     if (!target) return nullptr;

@@ -125,7 +125,7 @@ const char* JsonKind(const Json& j);
 bool ReadFloats(const Json& j, float* out, int n, Fields& f);
 Json CurrentObjectOfRef(Fields& f);
 // Resolve helpers for references.
-Object* TargetOf(const std::shared_ptr<ObjectHandle>& h);
+Object* TargetOf(const ObjectHandle& h);
 SceneObject* ObjectOfTarget(Object* target);
 SceneObject* TemplateRoot(const std::string& path, Fields& f);
 std::string TemplatePathOf(const SceneObject& root, Fields& f);

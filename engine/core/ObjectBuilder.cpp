@@ -286,13 +286,7 @@ struct BuilderImpl {
         Scene& holder = World::Get().templateScene();
         SceneObject* copy = ObjectBuilder::CloneTree(*proto, holder, nullptr);
         // Take it out of the holder; the caller places it.
-        std::unique_ptr<SceneObject> owned;
-        for (auto it = holder.roots_.begin(); it != holder.roots_.end(); ++it)
-            if (it->get() == copy) {
-                owned = std::move(*it);
-                holder.roots_.erase(it);
-                break;
-            }
+        std::unique_ptr<SceneObject> owned = holder.roots_.take(*copy);
         ApplyOverrides(*owned, j, ctx, path, depth);
         return owned;
     }

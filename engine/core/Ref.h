@@ -1,7 +1,9 @@
 #pragma once
 // Weak handle to an object or component (or an interface implemented by a component).
-// Present only while set and its object has not been removed; nothing clears it.
-#include <memory>
+// Present only while set and its object has not been removed; nothing clears it. Backed by the
+// object's table slot and generation: copying is free and a removed object's slot, reused by a
+// new object, never makes an old reference present again.
+#include <string>
 #include <type_traits>
 #include <typeinfo>
 
@@ -13,7 +15,7 @@ std::string DemangledName(const std::type_info& type);
 
 namespace detail {
 template <class T>
-const std::shared_ptr<ObjectHandle>* HandleOf(T* obj) {
+const ObjectHandle* HandleOf(T* obj) {
     if (!obj) return nullptr;
     if constexpr (std::is_base_of_v<Object, T>) {
         return &static_cast<const Object*>(obj)->handle();
@@ -35,14 +37,14 @@ public:
         requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
     Ref(const Ref<U>& other) : handle_(other.rawHandle()), ptr_(other.rawPtr()) {}
 
-    T* get() const { return (handle_ && handle_->ptr) ? ptr_ : nullptr; }
+    T* get() const { return detail::g_objectSlots[handle_.slot()].generation == handle_.generation() ? ptr_ : nullptr; }
     explicit operator bool() const { return get() != nullptr; }
     T* operator->() const { return &Checked(); }
     T& operator*() const { return Checked(); }
     // Set at some time, whether or not the target still exists.
-    bool isSet() const { return handle_ != nullptr; }
+    bool isSet() const { return handle_.isSet(); }
     void reset() {
-        handle_.reset();
+        handle_ = {};
         ptr_ = nullptr;
     }
     // Same target (two missing references compare equal only if both are unset).
@@ -52,7 +54,7 @@ public:
     }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
-    const std::shared_ptr<ObjectHandle>& rawHandle() const { return handle_; }
+    const ObjectHandle& rawHandle() const { return handle_; }
     T* rawPtr() const { return ptr_; }
 
 private:
@@ -71,8 +73,8 @@ private:
         return *p;
     }
 
-    std::shared_ptr<ObjectHandle> handle_;
-    T* ptr_ = nullptr;
+    ObjectHandle handle_;
+    T* ptr_ = nullptr;  // nullptr while unset
 };
 
 // True when `ref` is set and its target still exists (the presence rule), for raw pointers too.

@@ -237,6 +237,19 @@ bool Resources::SaveAsset(Asset& asset, const std::string& file) {
     return true;
 }
 
+void Resources::ForEachLoaded(const std::function<void(SceneObject&)>& onTemplate,
+                              const std::function<void(Asset&)>& onAsset) {
+    // Copies: a hook may load more.
+    std::vector<SceneObject*> roots;
+    for (auto& [path, root] : S().templates)
+        if (root) roots.push_back(root);
+    std::vector<std::shared_ptr<Asset>> assets;
+    for (auto& [path, a] : S().assets)
+        if (a) assets.push_back(a);
+    for (SceneObject* r : roots) onTemplate(*r);
+    for (auto& a : assets) onAsset(*a);
+}
+
 void Resources::Clear() {
     auto& s = S();
     s.templates.clear();

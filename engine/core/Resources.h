@@ -10,6 +10,7 @@
 // root's ("@R/Mgr_Audio" and "Mgr_Audio" are two files). The paths written inside a file of root
 // R (asset and template references) are in R, as are those of a scene that names R
 // ("resourceRoot"); there "@/p" names p of the main root and "@S/p" a path of another root S.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +68,9 @@ public:
 
     // Drops every cached template and asset.
     static void Clear();
+    // Every loaded template's root and every loaded asset, in path order.
+    static void ForEachLoaded(const std::function<void(SceneObject& templateRoot)>& onTemplate,
+                              const std::function<void(Asset& asset)>& onAsset);
 
     // Reads and parses a JSON file; nullopt with `error` set on failure.
     static std::optional<Json> ReadJsonFile(const std::string& file, std::string* error);

@@ -30,7 +30,9 @@ void SceneObject::setLayer(int layer) {
         Log::Error("layer " + std::to_string(layer) + " is out of range 0-31 on " + name_);
         return;
     }
+    if (layer == layer_) return;
     layer_ = layer;
+    if (live_) World::Get().OnLayerChanged(*this);
 }
 
 void SceneObject::SetActive(bool active) {

@@ -9,13 +9,19 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/SafeList.h"
 
 namespace eng {
 
 class Scene;
 
 class SceneObject : public Object {
+    ListSlot siblingSlot_;  // place among its parent's children or its scene's roots
+
 public:
+    // Children of an object and roots of a scene, in sibling order.
+    using List = SafeList<std::unique_ptr<SceneObject>, &SceneObject::siblingSlot_>;
+
     ~SceneObject() override;
 
     const std::string& name() const { return name_; }
@@ -86,6 +92,7 @@ public:
     // Children in sibling order.
     size_t childCount() const { return children_.size(); }
     SceneObject& child(size_t index) const { return *children_.at(index); }
+    const List& children() const { return children_; }
     SceneObject* parent() const { return parent_; }
     // Descendant by "A/B/C" path of names; nullptr when absent.
     SceneObject* Find(std::string_view path) const;
@@ -122,7 +129,7 @@ private:
     SceneObject* parent_ = nullptr;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
-    std::vector<std::unique_ptr<SceneObject>> children_;
+    List children_;
 };
 
 // Component template members that need SceneObject.

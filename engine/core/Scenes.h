@@ -14,7 +14,7 @@ class Scene {
 public:
     const std::string& name() const { return name_; }
     int buildIndex() const { return buildIndex_; }
-    const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+    const SceneObject::List& roots() const { return roots_; }
     bool isKeptScene() const { return kept_; }
 
 private:
@@ -28,7 +28,7 @@ private:
     int buildIndex_ = -1;
     bool kept_ = false;
     bool templates_ = false;
-    std::vector<std::unique_ptr<SceneObject>> roots_;
+    SceneObject::List roots_;
 };
 
 // A scene load in progress. Progress stops at 0.9 while activation is held back.

@@ -1,6 +1,5 @@
 #include "engine/core/Script.h"
 
-#include "engine/async/Scheduler.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -34,34 +33,9 @@ bool Script::CallMethod(std::string_view method) {
     return true;
 }
 
-void Script::Invoke(std::string_view method, float delay) {
+bool Script::HasInvokable(std::string_view method) {
     const MethodTable* t = MethodsOf(*this);
-    if (!t || t->find(method) == t->end()) {
-        Log::Error("Invoke: " + typeName() + " has no invokable method \"" + std::string(method) + "\"");
-        return;
-    }
-    Scheduler::Get().Invoke(*this, method, delay, -1);
+    return t && t->find(method) != t->end();
 }
-
-void Script::InvokeRepeating(std::string_view method, float delay, float rate) {
-    const MethodTable* t = MethodsOf(*this);
-    if (!t || t->find(method) == t->end()) {
-        Log::Error("InvokeRepeating: " + typeName() + " has no invokable method \"" + std::string(method) + "\"");
-        return;
-    }
-    if (rate <= 0) {
-        Log::Error("InvokeRepeating: the repeat rate must be above 0");
-        return;
-    }
-    Scheduler::Get().Invoke(*this, method, delay, rate);
-}
-
-void Script::CancelInvoke(std::string_view method) {
-    if (method.empty()) return;
-    Scheduler::Get().CancelInvoke(*this, method);
-}
-void Script::CancelInvoke() { Scheduler::Get().CancelInvoke(*this, {}); }
-bool Script::IsInvoking(std::string_view method) const { return Scheduler::Get().IsInvoking(*this, method); }
-bool Script::IsInvoking() const { return Scheduler::Get().IsInvoking(*this, {}); }
 
 }  // namespace eng

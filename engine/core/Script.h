@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/core/Component.h"
+#include "engine/core/SafeList.h"
 
 namespace eng {
 
@@ -71,9 +72,11 @@ protected:
 
 private:
     friend class World;
+    friend class Scheduler;
+    bool HasInvokable(std::string_view method);
     bool started_ = false;
     bool pendingStart_ = false;
-    int32_t slot_ = -1;  // index in the world's script list
+    ListSlot slot_;  // place in the world's script list (awoken scripts until removed)
 };
 
 }  // namespace eng

@@ -107,15 +107,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vec3 ws = lossyScale();
     // Take ownership out of the old place.
     std::unique_ptr<SceneObject> owned;
-    auto take = [&](std::vector<std::unique_ptr<SceneObject>>& list) {
-        auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &me; });
-        if (it != list.end()) {
-            owned = std::move(*it);
-            list.erase(it);
-        }
-    };
-    if (SceneObject* op = me.parent_) take(op->children_);
-    else if (me.scene_) take(me.scene_->roots_);
+    if (SceneObject* op = me.parent_) owned = op->children_.take(me);
+    else if (me.scene_) owned = me.scene_->roots_.take(me);
     if (!owned) {
         Log::Error("SetParent: " + me.name() + " is not in a scene");
         return;
@@ -163,36 +156,26 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 namespace {
-std::vector<std::unique_ptr<SceneObject>>* SiblingList(SceneObject& o, Scene* scene) {
+SceneObject::List* SiblingList(SceneObject& o, Scene* scene) {
     if (o.parent()) return nullptr;
-    return scene ? const_cast<std::vector<std::unique_ptr<SceneObject>>*>(&scene->roots()) : nullptr;
+    return scene ? const_cast<SceneObject::List*>(&scene->roots()) : nullptr;
 }
 }  // namespace
 
 int Transform::GetSiblingIndex() const {
     SceneObject& me = object();
-    if (SceneObject* p = me.parent()) {
-        for (size_t i = 0; i < p->childCount(); ++i)
-            if (&p->child(i) == &me) return static_cast<int>(i);
-    } else if (me.scene()) {
-        auto& roots = me.scene()->roots();
-        for (size_t i = 0; i < roots.size(); ++i)
-            if (roots[i].get() == &me) return static_cast<int>(i);
-    }
-    return 0;
+    const SceneObject::List* list = me.parent() ? &me.parent()->children() : (me.scene() ? &me.scene()->roots() : nullptr);
+    const int i = list ? list->indexOf(me) : -1;
+    return i < 0 ? 0 : i;
 }
 
 void Transform::SetSiblingIndex(int index) {
     SceneObject& me = object();
-    std::vector<std::unique_ptr<SceneObject>>* list =
-        me.parent_ ? &me.parent_->children_ : SiblingList(me, me.scene_);
-    if (!list || list->empty()) return;
-    auto it = std::find_if(list->begin(), list->end(), [&](auto& p) { return p.get() == &me; });
-    if (it == list->end()) return;
-    auto owned = std::move(*it);
-    list->erase(it);
-    index = std::clamp(index, 0, static_cast<int>(list->size()));
-    list->insert(list->begin() + index, std::move(owned));
+    SceneObject::List* list = me.parent_ ? &me.parent_->children_ : SiblingList(me, me.scene_);
+    if (!list || list->walking()) return;
+    std::unique_ptr<SceneObject> owned = list->take(me);
+    if (!owned) return;
+    list->insert(static_cast<size_t>(std::clamp(index, 0, static_cast<int>(list->size()))), std::move(owned));
     Touch();
 }
 void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }

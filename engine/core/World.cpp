@@ -1,10 +1,12 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 #include <deque>
 
-#include "engine/async/Scheduler.h"
 #include "engine/core/App.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectBuilder.h"
 #include "engine/core/ProjectSettings.h"
@@ -18,13 +20,15 @@ namespace eng {
 
 struct World::Impl {
     std::unique_ptr<Scene> active, kept, templates;
-    std::vector<Script*> scripts;  // dispatch list; removed scripts leave nullptr
-    size_t holes = 0;
-    int dispatching = 0;
+    SafeList<Script*, &Script::slot_> scripts;  // dispatch list, in Awake order
     std::vector<Ref<Script>> pendingStart;
-    std::vector<std::shared_ptr<ObjectHandle>> doomed;
+    std::vector<ObjectHandle> doomed;
+    // Scratch lists of the flush, one per nesting level (a callback may flush again), kept so
+    // that a flush of many objects does not allocate per object.
+    std::vector<std::vector<Component*>> teardownScratch;
+    int flushDepth = 0;
     struct Delayed {
-        std::shared_ptr<ObjectHandle> target;
+        ObjectHandle target;
         double due;
     };
     std::vector<Delayed> delayed;
@@ -49,6 +53,27 @@ std::vector<EngineSystem*>& SystemList() {
     static std::vector<EngineSystem*> s;
     return s;
 }
+std::array<std::vector<EngineSystem*>, static_cast<size_t>(FramePhase::Count)>& PhaseLists() {
+    static std::array<std::vector<EngineSystem*>, static_cast<size_t>(FramePhase::Count)> p;
+    return p;
+}
+// Per phase: the systems with an order there, by order, then by name (never by the order in
+// which static initialisers happened to register them).
+void SortPhases() {
+    for (size_t i = 0; i < PhaseLists().size(); ++i) {
+        const auto phase = static_cast<FramePhase>(i);
+        auto& list = PhaseLists()[i];
+        list.clear();
+        for (EngineSystem* s : SystemList())
+            if (s->order(phase) != frame_order::kNotInPhase) list.push_back(s);
+        std::sort(list.begin(), list.end(), [phase](EngineSystem* a, EngineSystem* b) {
+            const int oa = a->order(phase), ob = b->order(phase);
+            if (oa != ob) return oa < ob;
+            return std::string_view(a->systemName()) < std::string_view(b->systemName());
+        });
+    }
+}
+const std::vector<EngineSystem*>& In(FramePhase phase) { return PhaseLists()[static_cast<size_t>(phase)]; }
 
 struct BuiltScene {
     Json json;
@@ -67,13 +92,15 @@ void World::AddSystem(EngineSystem* system) {
     auto& s = SystemList();
     if (std::find(s.begin(), s.end(), system) != s.end()) return;
     s.push_back(system);
-    std::stable_sort(s.begin(), s.end(), [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
+    SortPhases();
 }
 void World::RemoveSystem(EngineSystem* system) {
     auto& s = SystemList();
     s.erase(std::remove(s.begin(), s.end(), system), s.end());
+    SortPhases();
 }
 const std::vector<EngineSystem*>& World::Systems() { return SystemList(); }
+const std::vector<EngineSystem*>& World::SystemsIn(FramePhase phase) { return In(phase); }
 
 void World::ReportException(const Component* owner, const char* what, const char* message) {
     std::string who = owner ? owner->typeName() + "." + what + " on \"" + owner->name() + "\"" : std::string(what);
@@ -102,7 +129,7 @@ Scene& World::keptScene() { return *impl_->kept; }
 Scene& World::templateScene() { return *impl_->templates; }
 std::vector<Scene*> World::loadedScenes() { return {impl_->active.get(), impl_->kept.get()}; }
 
-size_t World::liveScriptCount() const { return impl_->scripts.size() - impl_->holes; }
+size_t World::liveScriptCount() const { return impl_->scripts.size(); }
 
 // ---- life cycle ----------------------------------------------------------------
 
@@ -118,7 +145,6 @@ void World::OnComponentAdded(Component& c) {
     if (o.activeInHierarchy() && !o.doomed()) {
         if (auto* s = dynamic_cast<Script*>(&c); s && !s->awoken_) {
             s->awoken_ = true;
-            s->slot_ = static_cast<int32_t>(impl_->scripts.size());
             impl_->scripts.push_back(s);
             Guard(s, "Awake", [&] { s->Awake(); });
         }
@@ -140,11 +166,12 @@ void World::RegisterCreated(SceneObject& root, bool awaken) {
                 if (!dynamic_cast<Script*>(c.get())) c->awoken_ = true;
                 Guard(c.get(), "OnRealize", [&] { c->OnRealize(); });
             }
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+        for (size_t i = o->children_.size(); i-- > 0;) stack.push_back(o->children_[i].get());
     }
+    const bool tracing = Trace::IsOpen();  // the record is not even built without a trace
     for (SceneObject* o : created) {
         o->live_ = true;
-        Trace::Emit("object_created", {{"name", o->name()}, {"id", o->instanceId()}});
+        if (tracing) Trace::Emit("object_created", {{"name", o->name()}, {"id", o->instanceId()}});
     }
     if (awaken) OnActiveChangedWalk(root);
 }
@@ -159,14 +186,13 @@ void World::OnActiveChangedWalk(SceneObject& o) {
         if (o.activeInHierarchy_) {
             if (auto* s = dynamic_cast<Script*>(c); s && !s->awoken_) {
                 s->awoken_ = true;
-                s->slot_ = static_cast<int32_t>(impl_->scripts.size());
                 impl_->scripts.push_back(s);
                 Guard(s, "Awake", [&] { s->Awake(); });
                 if (o.doomed() || c->doomed()) continue;
             }
         } else if (auto* s = dynamic_cast<Script*>(c); s && s->awoken_) {
             // Routines end when their object goes inactive.
-            Scheduler::Get().StopRoutinesOf(*s);
+            for (auto* sys : SystemList()) Guard(nullptr, sys->systemName(), [&] { sys->ScriptDeactivated(*s); });
         }
         UpdateLive(*c);
     }
@@ -204,6 +230,10 @@ void World::OnEnabledChanged(Component& c) {
     UpdateLive(c);
 }
 
+void World::OnLayerChanged(SceneObject& obj) {
+    for (auto* s : SystemList()) Guard(nullptr, s->systemName(), [&] { s->LayerChanged(obj); });
+}
+
 void World::MarkDestroy(SceneObject& obj) {
     if (obj.doomed_ || !obj.live_) {
         if (!obj.live_ && !obj.doomed_) Log::Error("Destroy: \"" + obj.name() + "\" is a template or not live");
@@ -213,8 +243,8 @@ void World::MarkDestroy(SceneObject& obj) {
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
-        o->doomed_ = true;
-        for (auto& c : o->components_) c->doomed_ = true;
+        o->MarkDoomed();
+        for (auto& c : o->components_) c->MarkDoomed();
         for (auto& ch : o->children_) stack.push_back(ch.get());
     }
     impl_->doomed.push_back(obj.handle());
@@ -230,7 +260,7 @@ void World::MarkDestroy(Component& c) {
         Log::Error("Destroy: a component of a template cannot be destroyed");
         return;
     }
-    c.doomed_ = true;
+    c.MarkDoomed();
     impl_->doomed.push_back(c.handle());
 }
 
@@ -255,13 +285,9 @@ void World::RemoveComponents(const std::vector<Component*>& comps) {
         if (auto* s = dynamic_cast<Script*>(c); s && s->awoken_) Guard(s, "OnDestroy", [&] { s->OnDestroy(); });
     for (Component* c : comps) {
         if (auto* s = dynamic_cast<Script*>(c)) {
-            Scheduler::Get().OnOwnerRemoved(*s);
-            if (s->slot_ >= 0 && s->slot_ < static_cast<int32_t>(impl_->scripts.size()) &&
-                impl_->scripts[s->slot_] == s) {
-                impl_->scripts[s->slot_] = nullptr;
-                ++impl_->holes;
-            }
-            s->slot_ = -1;
+            for (auto* sys : SystemList()) Guard(nullptr, sys->systemName(), [&] { sys->ScriptRemoved(*s); });
+            const bool listed = impl_->scripts.remove(*s);
+            ENG_ASSERT(listed == s->awoken_, "an awoken script is in the dispatch list until it is removed");
         }
         if (c->realized_) {
             c->realized_ = false;
@@ -271,39 +297,48 @@ void World::RemoveComponents(const std::vector<Component*>& comps) {
 }
 
 void World::FlushDestroyed() {
+    // Each round removes what the previous round's OnDisable/OnDestroy handlers doomed. A chain
+    // 1,000 rounds deep is a handler that dooms something new every time (it would never end):
+    // the rest waits for the next phase's flush.
+    constexpr int kMaxRounds = 1000;
     int rounds = 0;
     while (!impl_->doomed.empty()) {
-        if (++rounds > 1000) {
+        if (++rounds > kMaxRounds) {
             Log::Error("destruction keeps creating destruction; giving up for this phase");
             break;
         }
         auto list = std::move(impl_->doomed);
         impl_->doomed.clear();
         for (auto& h : list) {
-            Object* target = h->ptr;
+            Object* target = h.get();
             if (!target) continue;
             if (auto* o = dynamic_cast<SceneObject*>(target)) {
-                std::vector<Component*> comps;
+                const int depth = impl_->flushDepth++;
+                if (impl_->teardownScratch.size() <= static_cast<size_t>(depth)) impl_->teardownScratch.resize(depth + 1);
+                std::vector<Component*> comps = std::move(impl_->teardownScratch[depth]);
+                comps.clear();
                 Teardown(*o, comps);
                 RemoveComponents(comps);
-                if (!h->ptr) continue;
-                std::vector<SceneObject*> objs{o};
-                for (size_t i = 0; i < objs.size(); ++i)
-                    for (auto& ch : objs[i]->children_) objs.push_back(ch.get());
-                for (SceneObject* d : objs)
-                    Trace::Emit("object_destroyed", {{"name", d->name()}, {"id", d->instanceId()}});
-                std::vector<std::unique_ptr<SceneObject>>* owner =
+                impl_->teardownScratch[depth] = std::move(comps);
+                --impl_->flushDepth;
+                if (!h.alive()) continue;
+                if (Trace::IsOpen()) {
+                    std::vector<SceneObject*> objs{o};
+                    for (size_t i = 0; i < objs.size(); ++i)
+                        for (auto& ch : objs[i]->children_) objs.push_back(ch.get());
+                    for (SceneObject* d : objs)
+                        Trace::Emit("object_destroyed", {{"name", d->name()}, {"id", d->instanceId()}});
+                }
+                SceneObject::List* owner =
                     o->parent_ ? &o->parent_->children_ : (o->scene_ ? &o->scene_->roots_ : nullptr);
                 if (owner) {
-                    auto it = std::find_if(owner->begin(), owner->end(), [&](auto& p) { return p.get() == o; });
-                    if (it != owner->end()) {
-                        std::unique_ptr<SceneObject> gone = std::move(*it);
-                        owner->erase(it);
-                    }
+                    // Constant time: the list knows the object's place. Freed here, with its subtree.
+                    std::unique_ptr<SceneObject> gone = owner->take(*o);
+                    ENG_ASSERT(gone, "a live object is among its parent's children or its scene's roots");
                 }
             } else if (auto* c = dynamic_cast<Component*>(target)) {
                 RemoveComponents({c});
-                if (!h->ptr) continue;
+                if (!h.alive()) continue;
                 auto& list2 = c->object_->components_;
                 auto it = std::find_if(list2.begin(), list2.end(), [&](auto& p) { return p.get() == c; });
                 if (it != list2.end()) {
@@ -312,12 +347,6 @@ void World::FlushDestroyed() {
                 }
             }
         }
-    }
-    if (impl_->dispatching == 0 && impl_->holes > 64 && impl_->holes * 4 > impl_->scripts.size()) {
-        auto& v = impl_->scripts;
-        v.erase(std::remove(v.begin(), v.end(), nullptr), v.end());
-        for (size_t i = 0; i < v.size(); ++i) v[i]->slot_ = static_cast<int32_t>(i);
-        impl_->holes = 0;
     }
 }
 
@@ -338,12 +367,10 @@ void World::RunPendingStarts() {
 }
 
 template <class F> void World::Dispatch(const char* what, F&& call) {
-    auto& v = impl_->scripts;
-    ++impl_->dispatching;
-    const size_t n = v.size();
-    for (size_t i = 0; i < n; ++i) {
-        Script* s = v[i];
-        if (!s || !s->started_ || !s->live_ || s->doomed_) continue;
+    // Scripts awoken during the walk wait for the next one; removed ones leave holes.
+    impl_->scripts.ForEach([&](Script& sr) {
+        Script* s = &sr;
+        if (!s->started_ || !s->live_ || s->doomed_) return;
         try {
             call(s);
         } catch (const std::exception& e) {
@@ -351,20 +378,24 @@ template <class F> void World::Dispatch(const char* what, F&& call) {
         } catch (...) {
             ReportException(s, what, "unknown exception");
         }
-    }
-    --impl_->dispatching;
+    });
 }
+
+namespace {
+template <class F> void RunPhase(FramePhase phase, F&& hook) {
+    for (auto* s : In(phase)) World::Guard(nullptr, s->systemName(), [&] { hook(*s); });
+}
+}  // namespace
 
 void World::Frame(float realDelta) {
     Time::BeginFrame(realDelta);
-    auto& systems = SystemList();
 
     phase_ = 1;
-    for (auto* s : systems) Guard(nullptr, s->systemName(), [&] { s->PlatformEvents(); });
+    RunPhase(FramePhase::PlatformEvents, [](EngineSystem& s) { s.PlatformEvents(); });
     FlushDestroyed();
 
     phase_ = 2;
-    for (auto* s : systems) Guard(nullptr, s->systemName(), [&] { s->UpdateInput(); });
+    RunPhase(FramePhase::UpdateInput, [](EngineSystem& s) { s.UpdateInput(); });
     FlushDestroyed();
 
     phase_ = 3;
@@ -376,6 +407,8 @@ void World::Frame(float realDelta) {
     const float h = Time::fixedDeltaTime();
     impl_->accumulator += Time::deltaTime();
     const float scale = std::max(1.0f, Time::timeScale());
+    // Catch-up: at most maximumDeltaTime of (scaled) time in steps per frame, so that a slow frame
+    // does not cost ever more steps (the rest of the time is dropped).
     const int maxSteps = std::max(1, static_cast<int>(Time::maximumDeltaTime() * scale / h + 0.5f));
     int steps = 0;
     while (impl_->accumulator + 1e-6 >= h && Time::timeScale() > 0) {
@@ -388,10 +421,10 @@ void World::Frame(float realDelta) {
         Time::BeginFixedStep();
         RunPendingStarts();
         Dispatch("FixedUpdate", [](Script* s) { s->FixedUpdate(); });
-        for (auto* s : systems) Guard(nullptr, s->systemName(), [&] { s->PrePhysics(); });
-        for (auto* s : systems) Guard(nullptr, s->systemName(), [&] { s->StepPhysics(h); });
-        for (auto* s : systems) Guard(nullptr, s->systemName(), [&] { s->PostPhysics(); });
-        Scheduler::Get().ResumeFixed();
+        RunPhase(FramePhase::PrePhysics, [](EngineSystem& s) { s.PrePhysics(); });
+        RunPhase(FramePhase::StepPhysics, [h](EngineSystem& s) { s.StepPhysics(h); });
+        RunPhase(FramePhase::PostPhysics, [](EngineSystem& s) { s.PostPhysics(); });
+        RunPhase(FramePhase::AfterFixedStep, [](EngineSystem& s) { s.AfterFixedStep(); });
         FlushDestroyed();
         Time::EndFixedStep();
     }
@@ -404,17 +437,16 @@ void World::Frame(float realDelta) {
 
     phase_ = 6;
     ProcessDelayedDestroys();
-    Scheduler::Get().ResumeFrame();
-    Scheduler::Get().RunInvokes();
+    RunPhase(FramePhase::Schedule, [](EngineSystem& s) { s.Schedule(); });
     FlushDestroyed();
 
     phase_ = 7;
     const float dt = Time::deltaTime(), rdt = Time::unscaledDeltaTime();
-    for (auto* s : systems) Guard(nullptr, s->systemName(), [&] { s->Animate(dt, rdt); });
+    RunPhase(FramePhase::Animate, [&](EngineSystem& s) { s.Animate(dt, rdt); });
     FlushDestroyed();
 
     phase_ = 8;
-    for (auto* s : systems) Guard(nullptr, s->systemName(), [&] { s->UpdateTweens(dt, rdt); });
+    RunPhase(FramePhase::UpdateTweens, [&](EngineSystem& s) { s.UpdateTweens(dt, rdt); });
     FlushDestroyed();
 
     phase_ = 9;
@@ -424,7 +456,7 @@ void World::Frame(float realDelta) {
     FlushDestroyed();
 
     phase_ = 11;
-    for (auto* s : systems) Guard(nullptr, s->systemName(), [&] { s->Render(); });
+    RunPhase(FramePhase::Render, [](EngineSystem& s) { s.Render(); });
     phase_ = 0;
 }
 
@@ -432,19 +464,20 @@ void World::ProcessDelayedDestroys() {
     auto& d = impl_->delayed;
     if (d.empty()) return;
     double now = Time::time();
-    std::vector<std::shared_ptr<ObjectHandle>> due;
+    std::vector<ObjectHandle> due;
     d.erase(std::remove_if(d.begin(), d.end(),
                            [&](const Impl::Delayed& x) {
-                               if (!x.target->ptr) return true;
+                               if (!x.target.alive()) return true;
                                if (now + 1e-7 < x.due) return false;
                                due.push_back(x.target);
                                return true;
                            }),
             d.end());
     for (auto& h : due) {
-        if (!h->ptr) continue;
-        if (auto* o = dynamic_cast<SceneObject*>(h->ptr)) MarkDestroy(*o);
-        else if (auto* c = dynamic_cast<Component*>(h->ptr)) MarkDestroy(*c);
+        Object* target = h.get();
+        if (!target) continue;
+        if (auto* o = dynamic_cast<SceneObject*>(target)) MarkDestroy(*o);
+        else if (auto* c = dynamic_cast<Component*>(target)) MarkDestroy(*c);
     }
 }
 
@@ -514,8 +547,11 @@ void World::ProcessLoads() {
 }
 
 void World::ActivateScene(const std::string& name, int buildIndex, const Json& json, const std::string& file) {
-    // The old scene goes first (its objects get OnDisable/OnDestroy).
-    for (int round = 0; round < 8 && !impl_->active->roots_.empty(); ++round) {
+    // The old scene goes first (its objects get OnDisable/OnDestroy). OnDestroy handlers may make
+    // new objects there; 8 rounds also destroy what those make and what that makes, and whatever
+    // is still left after them moves into the new scene (below) rather than being lost.
+    constexpr int kTeardownRounds = 8;
+    for (int round = 0; round < kTeardownRounds && !impl_->active->roots_.empty(); ++round) {
         std::vector<SceneObject*> roots;
         for (auto& r : impl_->active->roots_) roots.push_back(r.get());
         for (auto* r : roots) MarkDestroy(*r);
@@ -528,20 +564,55 @@ void World::ActivateScene(const std::string& name, int buildIndex, const Json& j
     std::vector<std::string> errors;
     ObjectBuilder::BuildScene(json, file, *scene, errors);
     for (auto& e : errors) Log::Error(e);
-    // Objects left behind (made by OnDestroy handlers) move into the new scene.
-    for (auto& r : impl_->active->roots_) {
-        r->scene_ = scene.get();
-        scene->roots_.push_back(std::move(r));
+    PrepareForScene(*scene);
+    // Objects left behind (made by OnDestroy handlers) move into the new scene, with their subtrees.
+    std::vector<SceneObject*> left;
+    for (auto& r : impl_->active->roots_) left.push_back(r.get());
+    for (SceneObject* r : left) {
+        std::vector<SceneObject*> stack{r};
+        while (!stack.empty()) {
+            SceneObject* o = stack.back();
+            stack.pop_back();
+            o->scene_ = scene.get();
+            for (auto& ch : o->children_) stack.push_back(ch.get());
+        }
+        scene->roots_.push_back(impl_->active->roots_.take(*r));
     }
     impl_->active = std::move(scene);
-    std::vector<SceneObject*> roots;
+    // Callbacks below may destroy or replace anything: hold the new roots by reference.
+    std::vector<Ref<SceneObject>> roots;
     for (auto& r : impl_->active->roots_)
-        if (!r->live_) roots.push_back(r.get());
+        if (!r->live_) roots.emplace_back(r.get());
     // Whole scene built before any callback.
-    for (auto* r : roots) RegisterCreated(*r, false);
+    for (auto& r : roots)
+        if (r) RegisterCreated(*r, false);
     Trace::Emit("scene_loaded", {{"name", name}, {"objects", static_cast<int>(roots.size())}});
-    for (auto* r : roots)
-        if (r->handle()->ptr && !r->doomed()) OnActiveChangedWalk(*r);
+    for (auto& r : roots)
+        if (r && !r->doomed()) OnActiveChangedWalk(*r);
+    for (auto* s : SystemList()) Guard(nullptr, s->systemName(), [&] { s->SceneLoaded(); });
+}
+
+// Building the scene loaded every template and asset its fields name, and theirs, transitively.
+// What first uses would build (renderer textures, ...) is built now, for those and for whatever
+// was loaded before and not prepared yet, so the first explosion costs what the next one does.
+void World::PrepareForScene(Scene& scene) {
+    auto prepareTree = [](SceneObject& root) {
+        std::vector<SceneObject*> stack{&root};
+        while (!stack.empty()) {
+            SceneObject* o = stack.back();
+            stack.pop_back();
+            for (auto& c : o->components_)
+                if (!c->prepared_) {
+                    c->prepared_ = true;
+                    Guard(c.get(), "OnPrepare", [&] { c->OnPrepare(); });
+                }
+            for (auto& ch : o->children_) stack.push_back(ch.get());
+        }
+    };
+    Resources::ForEachLoaded(prepareTree, [](Asset& a) {
+        Guard(nullptr, "preparing an asset", [&] { a.Prepare(); });
+    });
+    for (auto& r : scene.roots_) prepareTree(*r);
 }
 
 bool World::LoadSceneNow(std::string_view name) {
@@ -566,7 +637,10 @@ bool World::LoadSceneNow(std::string_view name) {
 // ---- reset and shutdown -------------------------------------------------------------
 
 void World::DestroyAllLive() {
-    for (int round = 0; round < 8; ++round) {
+    // As for a scene change: 8 rounds for objects made by OnDestroy handlers; what is left after
+    // them is freed without callbacks when the scenes are dropped.
+    constexpr int kTeardownRounds = 8;
+    for (int round = 0; round < kTeardownRounds; ++round) {
         std::vector<SceneObject*> roots;
         for (Scene* s : loadedScenes())
             for (auto& r : s->roots_) roots.push_back(r.get());
@@ -582,11 +656,9 @@ void World::Reset() {
     phase_ = 0;
     DestroyAllLive();
     App::SetQuitting(quitting);
-    Scheduler::Get().Reset();
     for (auto* s : SystemList()) Guard(nullptr, s->systemName(), [&] { s->Reset(); });
     Resources::Clear();
     impl_->scripts.clear();
-    impl_->holes = 0;
     impl_->pendingStart.clear();
     impl_->doomed.clear();
     impl_->delayed.clear();
@@ -601,7 +673,6 @@ void World::Shutdown() {
     App::SetQuitting(true);
     Dispatch("OnApplicationQuit", [](Script* s) { s->OnApplicationQuit(); });
     DestroyAllLive();
-    Scheduler::Get().Reset();
     for (auto* s : SystemList()) Guard(nullptr, s->systemName(), [&] { s->Shutdown(); });
     impl_->templates->roots_.clear();
     Resources::Clear();
@@ -627,10 +698,8 @@ void Scenes::KeepAcrossLoads(SceneObject& obj) {
     Scene& kept = World::Get().keptScene();
     Scene* from = obj.scene_;
     if (from == &kept || !from) return;
-    auto it = std::find_if(from->roots_.begin(), from->roots_.end(), [&](auto& p) { return p.get() == &obj; });
-    if (it == from->roots_.end()) return;
-    std::unique_ptr<SceneObject> owned = std::move(*it);
-    from->roots_.erase(it);
+    std::unique_ptr<SceneObject> owned = from->roots_.take(obj);
+    if (!owned) return;
     std::vector<SceneObject*> stack{owned.get()};
     while (!stack.empty()) {
         SceneObject* o = stack.back();

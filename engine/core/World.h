@@ -29,7 +29,10 @@ public:
 
     static void AddSystem(EngineSystem* system);
     static void RemoveSystem(EngineSystem* system);
+    // Every system, in registration order (signals, reset and shutdown go to all of them).
     static const std::vector<EngineSystem*>& Systems();
+    // The systems that take part in `phase`, in the order of the frame-order table.
+    static const std::vector<EngineSystem*>& SystemsIn(FramePhase phase);
 
     // Runs `fn` as a callback of `owner`: an escaping exception is logged with `what`.
     template <class F> static void Guard(const Component* owner, const char* what, F&& fn) {
@@ -60,6 +63,7 @@ public:
     void OnActiveChanged(SceneObject& obj);
     void OnEnabledChanged(Component& c);
     void OnComponentAdded(Component& c);
+    void OnLayerChanged(SceneObject& obj);  // tells every system
     std::shared_ptr<SceneLoad> StartLoad(std::string_view name);
     bool LoadSceneNow(std::string_view name);
     const std::vector<std::string>& buildList() const { return build_; }
@@ -77,6 +81,7 @@ private:
     void ProcessLoads();
     void ActivateScene(const std::string& name, int buildIndex, const Json& json, const std::string& file);
     void DestroyAllLive();
+    void PrepareForScene(Scene& scene);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::vector<std::string> build_;

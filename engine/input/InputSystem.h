@@ -16,7 +16,13 @@ public:
     static InputSystem& Get();
 
     const char* systemName() const override { return "input"; }
-    int order() const override { return -50; }  // after the platform's event pump, before the UI
+    int order(FramePhase phase) const override {
+        switch (phase) {
+            case FramePhase::PlatformEvents: return frame_order::kInputScript;
+            case FramePhase::UpdateInput: return frame_order::kInputActions;
+            default: return frame_order::kNotInPhase;
+        }
+    }
     void PlatformEvents() override;
     void UpdateInput() override;
     void Reset() override;     // drops all device and action state, stops script and recording

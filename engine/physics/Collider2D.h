@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
+#include "engine/core/SafeList.h"
 
 class b2Body;
 class b2Fixture;
@@ -59,6 +60,8 @@ protected:
 
 private:
     friend class PhysicsSystem;
+    friend struct ContactBookAccess;
+    friend class RigidBody2D;
 
     bool isTrigger_ = false;
     Vec2 offset_{0, 0};
@@ -71,11 +74,17 @@ private:
     b2Body* ownBody_ = nullptr;        // static body of its own when there is no host
     std::vector<b2Fixture*> fixtures_;
     uint32_t generation_ = 0;
-    int32_t index_ = -1;               // in the system's collider list
+    ListSlot slot_;                    // place in the system's collider list while realized
+    ListSlot hostSlot_;                // place in its body's list of attached colliders
     uint64_t poseKey_ = 0;             // transform chain key at the last sync
     uint32_t syncedVersion_ = 0;       // transform version at the last sync
     bool root_ = false;                // own static body on a root object at the last sync
-    int layer_ = 0;                    // layer the filter last saw
+    int layer_ = 0;                    // the object's layer, as the filter holds it (kept by the layer signal)
+    // Contact bookkeeping (ContactBook): this collider's pair records, and the places of the
+    // queued events that name it (valid while queuedEpoch_ is the queue's).
+    std::vector<uint32_t> contacts_;
+    std::vector<uint32_t> queued_;
+    uint32_t queuedEpoch_ = 0;
     // Frame the fixtures were built with (relative to the body) and the scale.
     Vec2 builtPos_{0, 0};
     float builtAngle_ = 0;

@@ -7,7 +7,7 @@
 namespace eng {
 
 Collision2D::Collision2D(Collider2D& self, Collider2D& other, const Vec2& relativeVelocity, bool hasContacts)
-    : self_(&self), other_(&other), relativeVelocity_(relativeVelocity), filled_(!hasContacts) {}
+    : self_(self), other_(other), relativeVelocity_(relativeVelocity), filled_(!hasContacts) {}
 
 Collision2D::Collision2D(const Collision2D& o)
     : self_(o.self_), other_(o.other_), relativeVelocity_(o.relativeVelocity_), filled_(true), contacts_(o.contacts()) {}
@@ -31,6 +31,8 @@ const std::vector<ContactPoint2D>& Collision2D::contacts() const {
     return contacts_;
 }
 
+Collider2D& Collision2D::collider() const { return *other_; }
+Collider2D& Collision2D::otherCollider() const { return *self_; }
 RigidBody2D* Collision2D::rigidbody() const { return other_->attachedRigidbody(); }
 SceneObject& Collision2D::gameObject() const { return other_->object(); }
 Transform& Collision2D::transform() const { return other_->transform(); }

@@ -1,11 +1,12 @@
 #pragma once
 // What OnCollisionEnter2D/Stay2D/Exit2D receive: the other collider and body, and the
 // contact points as seen from the receiving side. Valid during the callback; a copy keeps
-// the contact points as they were when it was made.
+// the contact points as they were when it was made, and its colliders by reference.
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/physics/ContactPoint2D.h"
 
 namespace eng {
@@ -22,12 +23,12 @@ public:
     Collision2D& operator=(const Collision2D& o);
 
     // The other side.
-    Collider2D& collider() const { return *other_; }
+    Collider2D& collider() const;
     RigidBody2D* rigidbody() const;  // nullptr for a collider without a body
     SceneObject& gameObject() const;
     Transform& transform() const;
     // The receiving side.
-    Collider2D& otherCollider() const { return *self_; }
+    Collider2D& otherCollider() const;
     RigidBody2D* otherRigidbody() const;
 
     // The other body's velocity minus the receiver's (for an enter, as they met).
@@ -38,8 +39,9 @@ public:
     const ContactPoint2D& GetContact(int index) const { return contacts().at(static_cast<size_t>(index)); }
 
 private:
-    Collider2D* self_;
-    Collider2D* other_;
+    // References: a copy kept past the callback throws MissingReference once a collider is gone.
+    Ref<Collider2D> self_;
+    Ref<Collider2D> other_;
     Vec2 relativeVelocity_;
     mutable bool filled_;
     mutable std::vector<ContactPoint2D> contacts_;

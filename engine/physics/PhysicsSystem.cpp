@@ -4,17 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
-#include <typeinfo>
+#include <span>
 #include <vector>
 
 #include "engine/core/ProjectSettings.h"
+#include "engine/core/SafeList.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/Script.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/physics/Collision2D.h"
+#include "engine/physics/ContactBook.h"
 #include "engine/physics/RigidBody2D.h"
 #include "engine/physics/ShapeBuilder.h"
 
@@ -26,7 +25,6 @@ constexpr float kPosEps = 1e-5f;
 constexpr float kAngleEps = 1e-5f;
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
-constexpr int kMaxDispatchRounds = 16;
 constexpr size_t kPrefetch = 6;
 
 b2Vec2 B(const Vec2& v) { return {v.x, v.y}; }
@@ -65,184 +63,19 @@ b2BodyType ToB2(RigidbodyType2D t) {
     }
 }
 
+// Box2D proxies of a body (one per shape child of each fixture).
+int ProxyCount(b2Body& b) {
+    int n = 0;
+    for (b2Fixture* f = b.GetFixtureList(); f; f = f->GetNext()) n += f->GetShape()->GetChildCount();
+    return n;
+}
+
 bool ObjectDying(const SceneObject& o) {
     for (const SceneObject* p = &o; p; p = p->parent())
         if (p->doomed()) return true;
     return false;
 }
 
-struct PairKey {
-    uint64_t a, b;
-    bool operator==(const PairKey&) const = default;
-};
-struct PairHash {
-    size_t operator()(const PairKey& k) const {
-        uint64_t h = k.a * 0x9E3779B97F4A7C15ull ^ k.b * 0xC2B2AE3D27D4EB4Full;
-        return static_cast<size_t>(h ^ (h >> 31));
-    }
-};
-
-// Record index by pair: open addressing with linear probing (no allocation per pair).
-class PairIndex {
-public:
-    uint32_t* find(const PairKey& k) {
-        if (slots_.empty()) return nullptr;
-        for (size_t i = Home(k);; i = (i + 1) & mask_) {
-            if (slots_[i].key.a == 0) return nullptr;
-            if (slots_[i].key == k) return &slots_[i].value;
-        }
-    }
-    // The value of `k`, inserting `v` when absent; second is true when inserted.
-    std::pair<uint32_t*, bool> insert(const PairKey& k, uint32_t v) {
-        if ((count_ + 1) * 2 > slots_.size()) Grow();
-        for (size_t i = Home(k);; i = (i + 1) & mask_) {
-            if (slots_[i].key.a == 0) {
-                slots_[i] = {k, v};
-                ++count_;
-                return {&slots_[i].value, true};
-            }
-            if (slots_[i].key == k) return {&slots_[i].value, false};
-        }
-    }
-    void erase(const PairKey& k) {
-        if (slots_.empty()) return;
-        size_t i = Home(k);
-        while (!(slots_[i].key == k)) {
-            if (slots_[i].key.a == 0) return;
-            i = (i + 1) & mask_;
-        }
-        // Backward shift: later entries of the run move up when that keeps them findable.
-        for (size_t j = i;;) {
-            j = (j + 1) & mask_;
-            if (slots_[j].key.a == 0) break;
-            size_t h = Home(slots_[j].key);
-            if (((j - h) & mask_) >= ((j - i) & mask_)) {
-                slots_[i] = slots_[j];
-                i = j;
-            }
-        }
-        slots_[i] = {};
-        --count_;
-    }
-    void clear() {
-        slots_.clear();
-        count_ = 0;
-        mask_ = 0;
-    }
-
-private:
-    struct Slot {
-        PairKey key{0, 0};  // a == 0: empty (keys are addresses)
-        uint32_t value = 0;
-    };
-    size_t Home(const PairKey& k) const { return PairHash{}(k) & mask_; }
-    void Grow() {
-        std::vector<Slot> old;
-        old.swap(slots_);
-        slots_.resize(old.empty() ? 64 : old.size() * 2);
-        mask_ = slots_.size() - 1;
-        count_ = 0;
-        for (const Slot& e : old)
-            if (e.key.a != 0) insert(e.key, e.value);
-    }
-    std::vector<Slot> slots_;
-    size_t count_ = 0;
-    size_t mask_ = 0;
-};
-
-// Touching Box2D contacts of one pair: usually one, more for colliders of several shapes.
-class ContactList {
-public:
-    bool empty() const { return n_ == 0; }
-    void push_back(b2Contact* c) {
-        if (n_ < kInline) inline_[n_] = c;
-        else more_.push_back(c);
-        ++n_;
-    }
-    void erase(b2Contact* c) {
-        for (size_t i = 0; i < n_; ++i)
-            if (at(i) == c) {
-                at(i) = at(n_ - 1);
-                if (n_ > kInline) more_.pop_back();
-                --n_;
-                return;
-            }
-    }
-    template <class F> void each(F&& f) const {
-        for (size_t i = 0; i < n_; ++i) f(i < kInline ? inline_[i] : more_[i - kInline]);
-    }
-
-private:
-    b2Contact*& at(size_t i) { return i < kInline ? inline_[i] : more_[i - kInline]; }
-    static constexpr size_t kInline = 2;
-    b2Contact* inline_[kInline] = {nullptr, nullptr};
-    std::vector<b2Contact*> more_;
-    size_t n_ = 0;
-};
-
-// The contact state of two colliders.
-struct PairRecord {
-    PairKey key;
-    Collider2D* a;  // lower instance id
-    Collider2D* b;
-    bool trigger = false;
-    bool reported = false;   // an enter was delivered (or is being delivered)
-    bool begun = false;      // a touch began since the last delivery
-    bool manual = false;     // non-dynamic trigger overlap seen in the last step
-    uint32_t manualStamp = 0;
-    ContactList contacts;  // touching Box2D contacts
-    Vec2 enterVelA{0, 0}, enterVelB{0, 0};
-};
-
-enum class Phase : uint8_t { Enter, Stay, Exit };
-
-struct Event {
-    Phase phase;
-    bool trigger;
-    bool hasEnterVel;
-    bool brief = false;    // an exit right after its enter (touched and parted in one step)
-    bool dropped = false;  // an enter not delivered (a dying collider)
-    Collider2D* a;  // nulled when the collider is removed before delivery
-    Collider2D* b;
-    Vec2 velA, velB;
-};
-
-// Scripts among components without a dynamic_cast per call: the answer per dynamic type is
-// kept in a small direct-mapped table.
-Script* AsScript(Component* c) {
-    struct Entry {
-        const std::type_info* type = nullptr;
-        bool isScript = false;
-    };
-    static Entry table[64];
-    const std::type_info* t = &typeid(*c);
-    Entry& e = table[(reinterpret_cast<uintptr_t>(t) >> 4) & 63];
-    if (e.type == t) return e.isScript ? static_cast<Script*>(c) : nullptr;
-    Script* s = dynamic_cast<Script*>(c);
-    e = {t, s != nullptr};
-    return s;
-}
-
-// Receivers of one side of an event; rarely more than a few.
-class Receivers {
-public:
-    void push(Script* s) {
-        if (n_ < kInline) inline_[n_] = s;
-        else more_.push_back(s);
-        ++n_;
-    }
-    size_t size() const { return n_; }
-    Script* operator[](size_t i) const { return i < kInline ? inline_[i] : more_[i - kInline]; }
-
-private:
-    static constexpr size_t kInline = 8;
-    Script* inline_[kInline];
-    std::vector<Script*> more_;
-    size_t n_ = 0;
-};
-
-const char* const kTriggerNames[] = {"OnTriggerEnter2D", "OnTriggerStay2D", "OnTriggerExit2D"};
-const char* const kCollisionNames[] = {"OnCollisionEnter2D", "OnCollisionStay2D", "OnCollisionExit2D"};
 
 }  // namespace
 
@@ -253,104 +86,42 @@ struct PhysicsSystem::Impl : public b2ContactListener, public b2ContactFilter {
 
     // Per-body sync state, dense so that the per-step passes touch little else.
     struct BodySlot {
-        RigidBody2D* rb;
+        RigidBody2D* rb = nullptr;  // nullptr: a hole of the list
         b2Body* body;
         Transform* tf;
-        SceneObject* obj;
-        uint64_t poseKey;      // transform chain key at the last sync
-        Vec2 syncedPos;        // pose last written to or read from the transform
-        float syncedAngle;     // radians
+        uint64_t poseKey;        // transform chain key at the last sync
+        Vec2 syncedPos;          // pose last written to or read from the transform
+        float syncedAngle;       // radians
         uint32_t syncedVersion;  // transform version at the last sync
-        int layer;             // layer the same-object colliders were filtered with
-        int32_t offObject;     // attached colliders on other objects
-        bool root;             // the transform had no parent at the last sync
+        int32_t offObject;       // attached colliders on other objects
+        bool root;               // the transform had no parent at the last sync
+        RigidBody2D& operator*() const { return *rb; }
+        explicit operator bool() const { return rb != nullptr; }
     };
-    std::vector<BodySlot> bodies;
-    std::vector<RigidBody2D*> kinematic;
-    std::vector<RigidBody2D*> moves;  // bodies with a MovePosition/MoveRotation pending
-    std::vector<Collider2D*> colliders;
-
-    std::vector<PairRecord> records;
-    PairIndex index;
-    std::vector<Event> pending;  // ended contacts, delivered with the next dispatch
-    std::vector<Event> scratch;  // the step's events
-    struct InFlight {
-        std::vector<Event>* list;
-        size_t current;  // index being delivered; later ones are not yet
-    };
-    std::vector<InFlight> inflight;  // lists being delivered
-    std::vector<PairKey> manualKeys;
-    uint32_t stepStamp = 0;
+    SafeList<BodySlot, &RigidBody2D::bodySlot_> bodies;
+    SafeList<RigidBody2D*, &RigidBody2D::kinSlot_> kinematic;
+    SafeList<RigidBody2D*, &RigidBody2D::moveSlot_> moves;  // bodies with a MovePosition/MoveRotation pending
+    SafeList<Collider2D*, &Collider2D::slot_> colliders;
+    ContactBook contacts;
     std::vector<size_t> moved;  // scratch: slots written back
+    int proxyRemovals = 0;      // Box2D proxies removed since its move buffer was last emptied
+
+    // Box2D removes a proxy by scanning its buffer of proxies moved or made since the last pair
+    // search, so removing many (a level's worth of colliders going, or retyped right after they
+    // were made) would cost their count squared. Every 32 removals the pair search runs first
+    // (as it would at the next step; it only makes not-yet-touching contacts) and empties that
+    // buffer, which keeps removal linear.
+    void BeforeProxyRemoval(int count) {
+        proxyRemovals += count;
+        if (proxyRemovals < 32) return;
+        proxyRemovals = 0;
+        if (world && !world->IsLocked()) const_cast<b2ContactManager&>(world->GetContactManager()).FindNewContacts();
+    }
 
     void NewWorld() {
         world = std::make_unique<b2World>(b2Vec2(0, 0));
         world->SetContactListener(this);
         world->SetContactFilter(this);
-    }
-
-    // ---- contact records ----
-
-    // Looked up by address (records go before their colliders do); ordered by instance id,
-    // so that which side hears first does not depend on the heap.
-    static PairKey KeyOf(const Collider2D* x, const Collider2D* y) {
-        uint64_t i = reinterpret_cast<uintptr_t>(x), j = reinterpret_cast<uintptr_t>(y);
-        return i < j ? PairKey{i, j} : PairKey{j, i};
-    }
-
-    PairRecord* Find(const PairKey& k) {
-        uint32_t* i = index.find(k);
-        return i ? &records[*i] : nullptr;
-    }
-    PairRecord* Find(const Collider2D* x, const Collider2D* y) { return Find(KeyOf(x, y)); }
-
-    PairRecord& FindOrAdd(Collider2D* x, Collider2D* y, bool trigger) {
-        PairKey k = KeyOf(x, y);
-        auto [slot, added] = index.insert(k, static_cast<uint32_t>(records.size()));
-        if (!added) return records[*slot];
-        PairRecord& r = records.emplace_back();
-        r.key = k;
-        bool xFirst = x->instanceId() < y->instanceId();
-        r.a = xFirst ? x : y;
-        r.b = xFirst ? y : x;
-        r.trigger = trigger;
-        return r;
-    }
-
-    void RemoveRecord(size_t i) {
-        index.erase(records[i].key);
-        if (i + 1 != records.size()) {
-            records[i] = std::move(records.back());
-            *index.find(records[i].key) = static_cast<uint32_t>(i);
-        }
-        records.pop_back();
-    }
-
-    static Vec2 BodyVelocity(const Collider2D& c) {
-        if (!c.fixtures_.empty()) return V(c.fixtures_.front()->GetBody()->GetLinearVelocity());
-        return {0, 0};
-    }
-
-    static Event MakeEvent(Phase phase, const PairRecord& r) {
-        Event e{};
-        e.phase = phase;
-        e.trigger = r.trigger;
-        e.a = r.a;
-        e.b = r.b;
-        return e;
-    }
-
-    // Ends every contact of `c` now: exits are queued for delivery.
-    void EndContactsOf(Collider2D& c) {
-        for (size_t i = 0; i < records.size();) {
-            PairRecord& r = records[i];
-            if (r.a == &c || r.b == &c) {
-                if (r.reported) pending.push_back(MakeEvent(Phase::Exit, r));
-                RemoveRecord(i);
-            } else {
-                ++i;
-            }
-        }
     }
 
     // ---- Box2D callbacks (during the step, and when fixtures or bodies go away) ----
@@ -366,26 +137,15 @@ struct PhysicsSystem::Impl : public b2ContactListener, public b2ContactFilter {
         Collider2D* a = ColliderOf(fa);
         Collider2D* b = ColliderOf(fb);
         if (!a || !b || a == b) return;
-        PairRecord& r = FindOrAdd(a, b, fa->IsSensor() || fb->IsSensor());
-        bool wasTouching = !r.contacts.empty() || r.manual;
-        r.contacts.push_back(contact);
-        if (!wasTouching) {
-            r.begun = true;
-            Vec2 va = V(fa->GetBody()->GetLinearVelocity());
-            Vec2 vb = V(fb->GetBody()->GetLinearVelocity());
-            bool aFirst = r.a == a;
-            r.enterVelA = aFirst ? va : vb;
-            r.enterVelB = aFirst ? vb : va;
-        }
+        contacts.BeginContact(contact, *a, *b, fa->IsSensor() || fb->IsSensor(), V(fa->GetBody()->GetLinearVelocity()),
+                              V(fb->GetBody()->GetLinearVelocity()));
     }
 
     void EndContact(b2Contact* contact) override {
         Collider2D* a = ColliderOf(contact->GetFixtureA());
         Collider2D* b = ColliderOf(contact->GetFixtureB());
         if (!a || !b || a == b) return;
-        PairRecord* r = Find(a, b);
-        if (!r) return;
-        r->contacts.erase(contact);
+        contacts.EndContact(contact, *a, *b);
     }
 
     // ---- trigger pairs of two non-dynamic bodies (Box2D makes no contacts for them) ----
@@ -408,23 +168,13 @@ struct PhysicsSystem::Impl : public b2ContactListener, public b2ContactFilter {
             bool overlap = false;
             for (int32 j = 0; j < g->GetShape()->GetChildCount() && !overlap; ++j)
                 overlap = b2TestOverlap(f->GetShape(), child, g->GetShape(), j, ba->GetTransform(), bb->GetTransform());
-            if (overlap) impl->MarkManual(ca, cb);
+            if (overlap) impl->contacts.MarkManual(*ca, *cb);
             return true;
         }
     };
 
-    void MarkManual(Collider2D* a, Collider2D* b) {
-        PairRecord& r = FindOrAdd(a, b, true);
-        if (r.manualStamp == stepStamp && r.manual) return;
-        if (!r.manual && r.contacts.empty()) r.begun = true;
-        r.manual = true;
-        r.manualStamp = stepStamp;
-        freshManual.push_back(r.key);
-    }
-    std::vector<PairKey> freshManual;
-
     void DetectManualTriggers() {
-        freshManual.clear();
+        contacts.BeginManualPass();
         ManualQuery q;
         q.impl = this;
         for (RigidBody2D* rb : kinematic) {
@@ -440,192 +190,7 @@ struct PhysicsSystem::Impl : public b2ContactListener, public b2ContactFilter {
                 }
             }
         }
-        for (const PairKey& k : manualKeys)
-            if (PairRecord* r = Find(k); r && r->manualStamp != stepStamp) r->manual = false;
-        manualKeys.swap(freshManual);
-    }
-
-    // ---- delivery ----
-
-    void BuildEvents(std::vector<Event>& events) {
-        for (size_t i = 0; i < records.size();) {
-            if (i + kPrefetch < records.size()) {
-                __builtin_prefetch(records[i + kPrefetch].a);
-                __builtin_prefetch(records[i + kPrefetch].b);
-            }
-            PairRecord& r = records[i];
-            bool touching = !r.contacts.empty() || r.manual;
-            if (!r.reported) {
-                // (A dying collider begins no new contact: Deliver drops such enters.)
-                if (touching) {
-                    Event e = MakeEvent(Phase::Enter, r);
-                    e.hasEnterVel = true;
-                    e.velA = r.enterVelA;
-                    e.velB = r.enterVelB;
-                    events.push_back(e);
-                    r.reported = true;
-                    r.begun = false;
-                    ++i;
-                } else if (r.begun) {
-                    // Touched and parted within one step.
-                    Event e = MakeEvent(Phase::Enter, r);
-                    e.hasEnterVel = true;
-                    e.velA = r.enterVelA;
-                    e.velB = r.enterVelB;
-                    events.push_back(e);
-                    events.push_back(MakeEvent(Phase::Exit, r));
-                    events.back().brief = true;
-                    RemoveRecord(i);
-                } else {
-                    RemoveRecord(i);
-                }
-            } else if (touching) {
-                events.push_back(MakeEvent(Phase::Stay, r));
-                r.begun = false;
-                ++i;
-            } else {
-                events.push_back(MakeEvent(Phase::Exit, r));
-                RemoveRecord(i);
-            }
-        }
-    }
-
-    static void PrefetchObject(const SceneObject& o) {
-        const char* p = reinterpret_cast<const char*>(&o);
-        for (size_t off = 0; off < sizeof(SceneObject); off += 64) __builtin_prefetch(p + off);
-    }
-    static void PrefetchComponents(const SceneObject& o) {
-        for (auto& c : o.components()) __builtin_prefetch(c.get());
-    }
-
-    static void CollectScripts(const SceneObject& o, Receivers& out) {
-        if (!o.activeInHierarchy() || ObjectDying(o)) return;
-        for (auto& c : o.components())
-            if (Script* s = AsScript(c.get()); s && !s->doomed()) out.push(s);
-    }
-
-    void DeliverSide(Event& e, bool selfIsA) {
-        Collider2D* self = selfIsA ? e.a : e.b;
-        Receivers receivers;
-        CollectScripts(self->object(), receivers);
-        if (RigidBody2D* host = self->host_; host && &host->object() != &self->object())
-            CollectScripts(host->object(), receivers);
-        if (receivers.size() == 0) return;
-        int phase = static_cast<int>(e.phase);
-        std::optional<Collision2D> col;
-        for (size_t i = 0; i < receivers.size(); ++i) {
-            // A handler may have removed either collider.
-            self = selfIsA ? e.a : e.b;
-            Collider2D* other = selfIsA ? e.b : e.a;
-            if (!self || !other) return;
-            Script* s = receivers[i];
-            if (s->doomed() || ObjectDying(s->object())) continue;
-            if (e.trigger) {
-                World::Guard(s, kTriggerNames[phase], [&] {
-                    switch (e.phase) {
-                        case Phase::Enter: s->OnTriggerEnter2D(*other); break;
-                        case Phase::Stay: s->OnTriggerStay2D(*other); break;
-                        case Phase::Exit: s->OnTriggerExit2D(*other); break;
-                    }
-                });
-                continue;
-            }
-            if (!col) {
-                Vec2 rel;
-                if (e.hasEnterVel) rel = selfIsA ? e.velB - e.velA : e.velA - e.velB;
-                else rel = BodyVelocity(*other) - BodyVelocity(*self);
-                col.emplace(*self, *other, rel, e.phase != Phase::Exit);
-            }
-            World::Guard(s, kCollisionNames[phase], [&] {
-                switch (e.phase) {
-                    case Phase::Enter: s->OnCollisionEnter2D(*col); break;
-                    case Phase::Stay: s->OnCollisionStay2D(*col); break;
-                    case Phase::Exit: s->OnCollisionExit2D(*col); break;
-                }
-            });
-        }
-    }
-
-    void Deliver(Event& e) {
-        if (shutDown || !e.a || !e.b) return;
-        if (e.phase == Phase::Enter && (PhysicsSystem::Dying(*e.a) || PhysicsSystem::Dying(*e.b))) {
-            // A dying collider begins no new contact; the pair stays unreported, so no exit.
-            e.dropped = true;
-            if (PairRecord* r = Find(e.a, e.b)) r->reported = false;
-            std::erase_if(pending, [&](const Event& p) {
-                return p.phase == Phase::Exit && ((p.a == e.a && p.b == e.b) || (p.a == e.b && p.b == e.a));
-            });
-            return;
-        }
-        DeliverSide(e, true);
-        if (!e.a || !e.b) return;
-        DeliverSide(e, false);
-    }
-
-    void DeliverAll(std::vector<Event>& events) {
-        inflight.push_back({&events, 0});
-        const size_t slot = inflight.size() - 1;
-        for (size_t i = 0; i < events.size(); ++i) {
-            inflight[slot].current = i;
-            // Delivery walks each side's object and components: fetch them ahead, in two hops.
-            if (i + kPrefetch < events.size()) {
-                const Event& f = events[i + kPrefetch];
-                if (f.a && f.b) {
-                    PrefetchObject(f.a->object());
-                    PrefetchObject(f.b->object());
-                }
-            }
-            if (i + kPrefetch / 2 < events.size()) {
-                const Event& f = events[i + kPrefetch / 2];
-                if (f.a && f.b) {
-                    PrefetchComponents(f.a->object());
-                    PrefetchComponents(f.b->object());
-                }
-            }
-            if (events[i].brief && i > 0 && events[i - 1].dropped) continue;
-            Deliver(events[i]);
-        }
-        inflight.pop_back();
-    }
-
-    // Delivers `events`, then whatever the handlers ended, a few rounds deep.
-    void Dispatch(std::vector<Event>& events) {
-        for (int round = 0; round < kMaxDispatchRounds; ++round) {
-            DeliverAll(events);
-            if (pending.empty()) break;
-            events.clear();
-            events.swap(pending);
-        }
-    }
-
-    // `c` is about to go: the queued events that name it are delivered now, and events being
-    // delivered forget it.
-    void FlushEventsOf(Collider2D& c) {
-        // An exit whose enter is still waiting in a list being delivered goes with it.
-        auto enterWaiting = [&](const Event& x) {
-            for (const InFlight& f : inflight)
-                for (size_t i = f.current + 1; i < f.list->size(); ++i) {
-                    const Event& e = (*f.list)[i];
-                    if (e.phase == Phase::Enter && ((e.a == x.a && e.b == x.b) || (e.a == x.b && e.b == x.a)))
-                        return true;
-                }
-            return false;
-        };
-        std::vector<Event> now;
-        for (size_t i = 0; i < pending.size();) {
-            if (pending[i].a == &c || pending[i].b == &c) {
-                if (!enterWaiting(pending[i])) now.push_back(pending[i]);
-                pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
-            } else {
-                ++i;
-            }
-        }
-        if (!now.empty()) DeliverAll(now);
-        for (const InFlight& f : inflight)
-            for (Event& e : *f.list) {
-                if (e.a == &c) e.a = nullptr;
-                if (e.b == &c) e.b = nullptr;
-            }
+        contacts.EndManualPass();
     }
 };
 
@@ -658,42 +223,39 @@ Collider2D* PhysicsSystem::ColliderOf(const b2Fixture* f) {
 
 bool PhysicsSystem::Dying(const Collider2D& c) { return c.doomed() || ObjectDying(c.object()); }
 
-size_t PhysicsSystem::contactRecordCount() const { return impl_->records.size(); }
-size_t PhysicsSystem::pendingEventCount() const { return impl_->pending.size(); }
+size_t PhysicsSystem::contactRecordCount() const { return impl_->contacts.recordCount(); }
+size_t PhysicsSystem::pendingEventCount() const { return impl_->contacts.pendingCount(); }
 
 void PhysicsSystem::Reset() {
     Impl& m = *impl_;
+    m.contacts.Clear();
     for (auto& slot : m.bodies) {
         RigidBody2D* rb = slot.rb;
         rb->body_ = nullptr;
-        rb->index_ = rb->kinIndex_ = -1;
         rb->colliders_.clear();
-        rb->moveQueued_ = rb->hasMove_ = rb->hasMoveRotation_ = false;
+        rb->hasMove_ = rb->hasMoveRotation_ = false;
     }
     for (Collider2D* c : m.colliders) {
         c->onHostObject_ = false;
         c->fixtures_.clear();
         c->ownBody_ = nullptr;
         c->host_ = nullptr;
-        c->index_ = -1;
     }
     m.bodies.clear();
     m.kinematic.clear();
     m.moves.clear();
     m.colliders.clear();
-    m.records.clear();
-    m.index.clear();
-    m.pending.clear();
-    m.manualKeys.clear();
     m.world.reset();
     ++m.generation;
     m.shutDown = false;
+    m.contacts.SetShutDown(false);
     m.NewWorld();
 }
 
 void PhysicsSystem::Shutdown() {
     Reset();
     impl_->shutDown = true;
+    impl_->contacts.SetShutDown(true);
 }
 
 // ---- bodies -----------------------------------------------------------------------
@@ -715,21 +277,12 @@ void WorldPose(const Transform& t, Vec2& pos, float& angle) {
 
 }  // namespace
 
-void PhysicsSystem::RemoveKinematic(RigidBody2D& rb) {
-    auto& list = impl_->kinematic;
-    size_t i = static_cast<size_t>(rb.kinIndex_);
-    if (rb.kinIndex_ >= 0 && i < list.size() && list[i] == &rb) {
-        list[i] = list.back();
-        list[i]->kinIndex_ = static_cast<int32_t>(i);
-        list.pop_back();
-    }
-    rb.kinIndex_ = -1;
-}
+void PhysicsSystem::RemoveKinematic(RigidBody2D& rb) { impl_->kinematic.remove(rb); }
 
 void PhysicsSystem::QueueMove(RigidBody2D& rb) {
-    if (rb.moveQueued_ || rb.index_ < 0 || !Current(rb.generation_)) return;
-    rb.moveQueued_ = true;
-    impl_->moves.push_back(&rb);
+    Impl& m = *impl_;
+    if (!m.bodies.contains(rb) || !Current(rb.generation_)) return;
+    m.moves.add(&rb);
 }
 
 void PhysicsSystem::RealizeBody(RigidBody2D& rb) {
@@ -755,54 +308,52 @@ void PhysicsSystem::RealizeBody(RigidBody2D& rb) {
     d.enabled = rb.isActiveAndEnabled() && rb.simulated_;
     d.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
     rb.body_ = w.CreateBody(&d);
-    rb.index_ = static_cast<int32_t>(m.bodies.size());
     Transform& tf = rb.transform();
-    m.bodies.push_back({&rb, rb.body_, &tf, &rb.object(), ChainKey(tf), pos, angle, tf.version(),
-                        rb.object().layer(), 0, tf.parent() == nullptr});
-    if (rb.bodyType_ == RigidbodyType2D::Kinematic) {
-        rb.kinIndex_ = static_cast<int32_t>(m.kinematic.size());
-        m.kinematic.push_back(&rb);
-    }
+    m.bodies.push_back({&rb, rb.body_, &tf, ChainKey(tf), pos, angle, tf.version(), 0, tf.parent() == nullptr});
+    if (rb.bodyType_ == RigidbodyType2D::Kinematic) m.kinematic.add(&rb);
     // Colliders below that now belong to this body.
     for (Collider2D* c : rb.object().GetComponentsInChildren<Collider2D>(true)) {
-        if (c->index_ < 0 || !Current(c->generation_)) continue;
+        if (!m.colliders.contains(*c) || !Current(c->generation_)) continue;
         if (FindHost(*c) != &rb) continue;
         if (c->host_ == &rb && !c->fixtures_.empty()) continue;
         Rehome(*c, &rb);
     }
     int32_t off = 0;
     for (Collider2D* c : rb.colliders_) off += c->onHostObject_ ? 0 : 1;
-    m.bodies[static_cast<size_t>(rb.index_)].offObject = off;
+    m.bodies.entry(rb).offObject = off;
     ApplyMass(rb);
 }
 
 void PhysicsSystem::UnrealizeBody(RigidBody2D& rb) {
     Impl& m = *impl_;
     rb.removed_ = true;
-    if (!Current(rb.generation_) || rb.index_ < 0) {
+    if (!Current(rb.generation_) || !m.bodies.contains(rb)) {
         rb.body_ = nullptr;
         rb.colliders_.clear();
         return;
     }
-    size_t slot = static_cast<size_t>(rb.index_);
-    if (slot < m.bodies.size() && m.bodies[slot].rb == &rb) {
-        m.bodies[slot] = m.bodies.back();
-        m.bodies[slot].rb->index_ = static_cast<int32_t>(slot);
-        m.bodies.pop_back();
-    }
-    rb.index_ = -1;
+    m.bodies.remove(rb);
     RemoveKinematic(rb);
-    if (rb.moveQueued_) {
-        m.moves.erase(std::remove(m.moves.begin(), m.moves.end(), &rb), m.moves.end());
-        rb.moveQueued_ = false;
+    m.moves.remove(rb);
+    // Usually a few: kept on the stack.
+    Collider2D* few[8];
+    std::vector<Collider2D*> many;
+    size_t count = 0;
+    for (Collider2D* c : rb.colliders_) {
+        if (count < 8) few[count] = c;
+        else {
+            if (many.empty()) many.assign(few, few + 8);
+            many.push_back(c);
+        }
+        ++count;
     }
-    std::vector<Collider2D*> hosted;
-    hosted.swap(rb.colliders_);
-    for (Collider2D* c : hosted) {
+    Collider2D** hostedBegin = count <= 8 ? few : many.data();
+    rb.colliders_.clear();
+    for (Collider2D* c : std::span<Collider2D*>(hostedBegin, count)) {
         c->host_ = nullptr;
         c->onHostObject_ = false;
         if (Dying(*c)) {
-            m.EndContactsOf(*c);
+            m.contacts.EndContactsOf(*c);
             DestroyFixtures(*c);
         } else {
             DestroyFixtures(*c);
@@ -810,7 +361,10 @@ void PhysicsSystem::UnrealizeBody(RigidBody2D& rb) {
             if (c->isActiveAndEnabled()) BuildFixtures(*c);
         }
     }
-    if (rb.body_) m.world->DestroyBody(rb.body_);
+    if (rb.body_) {
+        m.BeforeProxyRemoval(ProxyCount(*rb.body_));
+        m.world->DestroyBody(rb.body_);
+    }
     rb.body_ = nullptr;
 }
 
@@ -819,7 +373,7 @@ void PhysicsSystem::UpdateBodyEnabled(RigidBody2D& rb) {
     bool want = rb.isActiveAndEnabled() && rb.simulated_;
     if (rb.body_->IsEnabled() == want) return;
     if (!want)
-        for (Collider2D* c : rb.colliders_) impl_->EndContactsOf(*c);
+        for (Collider2D* c : rb.colliders_) impl_->contacts.EndContactsOf(*c);
     rb.body_->SetEnabled(want);
     if (want && rb.bodyType_ != RigidbodyType2D::Static) rb.body_->SetAwake(true);
 }
@@ -829,12 +383,8 @@ void PhysicsSystem::BodyTypeChanged(RigidBody2D& rb) {
     Impl& m = *impl_;
     rb.body_->SetType(ToB2(rb.bodyType_));
     bool kin = rb.bodyType_ == RigidbodyType2D::Kinematic;
-    if (kin && rb.kinIndex_ < 0) {
-        rb.kinIndex_ = static_cast<int32_t>(m.kinematic.size());
-        m.kinematic.push_back(&rb);
-    } else if (!kin && rb.kinIndex_ >= 0) {
-        RemoveKinematic(rb);
-    }
+    if (kin) m.kinematic.add(&rb);
+    else RemoveKinematic(rb);
     ApplyMass(rb);
     if (rb.bodyType_ != RigidbodyType2D::Static) rb.body_->SetAwake(true);
 }
@@ -859,54 +409,46 @@ void PhysicsSystem::RealizeCollider(Collider2D& c) {
     if (m.shutDown) return;
     world();
     c.generation_ = m.generation;
-    c.index_ = static_cast<int32_t>(m.colliders.size());
-    m.colliders.push_back(&c);
+    m.colliders.add(&c);
     Attach(c, FindHost(c));
     if (c.isActiveAndEnabled()) BuildFixtures(c);
 }
 
 void PhysicsSystem::UnrealizeCollider(Collider2D& c) {
     Impl& m = *impl_;
-    if (!Current(c.generation_) || c.index_ < 0) {
+    if (!Current(c.generation_) || !m.colliders.contains(c)) {
         c.fixtures_.clear();
         c.ownBody_ = nullptr;
         c.host_ = nullptr;
-        c.index_ = -1;
         return;
     }
-    m.EndContactsOf(c);
+    m.contacts.EndContactsOf(c);
     DestroyFixtures(c);
     // Last moment the collider exists: its exits go out now.
-    m.FlushEventsOf(c);
+    m.contacts.FlushEventsOf(c);
     if (RigidBody2D* h = c.host_) {
         Detach(c);
         ApplyMass(*h);
     }
-    size_t i = static_cast<size_t>(c.index_);
-    if (i < m.colliders.size() && m.colliders[i] == &c) {
-        m.colliders[i] = m.colliders.back();
-        m.colliders[i]->index_ = static_cast<int32_t>(i);
-        m.colliders.pop_back();
-    }
-    c.index_ = -1;
+    m.colliders.remove(c);
 }
 
 void PhysicsSystem::ColliderLiveChanged(Collider2D& c) {
-    if (c.index_ < 0 || !Current(c.generation_)) return;
+    if (!impl_->colliders.contains(c) || !Current(c.generation_)) return;
     bool built = !c.fixtures_.empty() || c.ownBody_;
     if (c.isActiveAndEnabled()) {
         if (!built) BuildFixtures(c);
     } else {
-        impl_->EndContactsOf(c);
+        impl_->contacts.EndContactsOf(c);
         DestroyFixtures(c);
     }
 }
 
 void PhysicsSystem::ColliderShapeChanged(Collider2D& c, bool endContacts) {
-    if (c.index_ < 0 || !Current(c.generation_)) return;
+    if (!impl_->colliders.contains(c) || !Current(c.generation_)) return;
     bool built = !c.fixtures_.empty() || c.ownBody_;
     if (!built) return;
-    if (endContacts) impl_->EndContactsOf(c);
+    if (endContacts) impl_->contacts.EndContactsOf(c);
     DestroyFixtures(c);
     BuildFixtures(c);
 }
@@ -930,18 +472,17 @@ void PhysicsSystem::Attach(Collider2D& c, RigidBody2D* host) {
     c.host_ = host;
     c.onHostObject_ = false;
     if (!host) return;
-    host->colliders_.push_back(&c);
+    host->colliders_.add(&c);
     c.onHostObject_ = &host->object() == &c.object();
-    if (!c.onHostObject_ && host->index_ >= 0 && Current(host->generation_))
-        ++impl_->bodies[static_cast<size_t>(host->index_)].offObject;
+    if (!c.onHostObject_ && impl_->bodies.contains(*host) && Current(host->generation_))
+        ++impl_->bodies.entry(*host).offObject;
 }
 
 void PhysicsSystem::Detach(Collider2D& c) {
     if (RigidBody2D* h = c.host_) {
-        auto& list = h->colliders_;
-        list.erase(std::remove(list.begin(), list.end(), &c), list.end());
-        if (!c.onHostObject_ && h->index_ >= 0 && Current(h->generation_))
-            --impl_->bodies[static_cast<size_t>(h->index_)].offObject;
+        h->colliders_.remove(c);
+        if (!c.onHostObject_ && impl_->bodies.contains(*h) && Current(h->generation_))
+            --impl_->bodies.entry(*h).offObject;
     }
     c.host_ = nullptr;
     c.onHostObject_ = false;
@@ -1043,6 +584,7 @@ void PhysicsSystem::DestroyFixtures(Collider2D& c) {
         return;
     }
     if (c.ownBody_) {
+        impl_->BeforeProxyRemoval(ProxyCount(*c.ownBody_));
         impl_->world->DestroyBody(c.ownBody_);
         c.ownBody_ = nullptr;
         c.fixtures_.clear();
@@ -1050,6 +592,9 @@ void PhysicsSystem::DestroyFixtures(Collider2D& c) {
     }
     if (c.fixtures_.empty()) return;
     b2Body* body = c.fixtures_.front()->GetBody();
+    int proxies = 0;
+    for (b2Fixture* f : c.fixtures_) proxies += f->GetShape()->GetChildCount();
+    impl_->BeforeProxyRemoval(proxies);
     for (b2Fixture* f : c.fixtures_) body->DestroyFixture(f);
     c.fixtures_.clear();
     if (c.host_) ApplyMass(*c.host_);
@@ -1072,34 +617,25 @@ void PhysicsSystem::RefilterAll() {
 }
 
 bool PhysicsSystem::IsTouching(const Collider2D& a, const Collider2D& b) const {
-    const PairRecord* r = impl_->Find(&a, &b);
-    return r && (!r->contacts.empty() || r->manual);
+    return impl_->contacts.IsTouching(a, b);
 }
 
 void PhysicsSystem::ContactPoints(const Collider2D& self, const Collider2D& other, std::vector<ContactPoint2D>& out) {
-    out.clear();
-    const PairRecord* r = impl_->Find(&self, &other);
-    if (!r) return;
-    r->contacts.each([&](b2Contact* c) {
-        b2WorldManifold wm;
-        c->GetWorldManifold(&wm);
-        const b2Manifold* m = c->GetManifold();
-        // Box2D's normal points from fixture A to fixture B; ours points towards `self`.
-        bool selfIsA = ColliderOf(c->GetFixtureA()) == &self;
-        Vec2 n = selfIsA ? -V(wm.normal) : V(wm.normal);
-        for (int32 i = 0; i < m->pointCount; ++i)
-            out.push_back({V(wm.points[i]), n, wm.separations[i], m->points[i].normalImpulse});
-    });
+    impl_->contacts.ContactPoints(self, other, out);
 }
 
 bool PhysicsSystem::IsTouchingLayers(const Collider2D& c, int mask) const {
-    for (const PairRecord& r : impl_->records) {
-        if (r.a != &c && r.b != &c) continue;
-        if (r.contacts.empty() && !r.manual) continue;
-        const Collider2D* other = r.a == &c ? r.b : r.a;
-        if ((mask >> other->object().layer()) & 1) return true;
+    return impl_->contacts.IsTouchingLayers(c, mask);
+}
+
+// The layer signal from core: the object's colliders refilter at once (their contacts begin or
+// end in the next step); nothing reads layers during the step.
+void PhysicsSystem::LayerChanged(SceneObject& o) {
+    for (auto& comp : o.components()) {
+        auto* c = dynamic_cast<Collider2D*>(comp.get());
+        if (!c || !impl_->colliders.contains(*c) || !Current(c->generation_)) continue;
+        if (c->layer_ != o.layer()) SetLayer(*c, o.layer());
     }
-    return false;
 }
 
 // ---- the frame hooks ----------------------------------------------------------------
@@ -1120,24 +656,16 @@ bool PhysicsSystem::RebuildIfMoved(Collider2D& c) {
 void PhysicsSystem::PrePhysics() {
     Impl& m = *impl_;
     if (!m.world || m.shutDown) return;
+    // The passes below walk the lists by position: close the holes that removals left.
+    m.bodies.Compact();
+    m.colliders.Compact();
     // Bodies: transforms written by code move them; their own object's colliders follow the
-    // layer and the scale.
+    // scale. (Layers are not read here: the layer signal refilters colliders when one changes.)
     const size_t n = m.bodies.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + kPrefetch < n) {
-            __builtin_prefetch(&m.bodies[i + kPrefetch].tf->localScale());  // near the version
-            __builtin_prefetch(&m.bodies[i + kPrefetch].obj->tag() + 1);     // the layer follows the tag
-        }
+        if (i + kPrefetch < n) __builtin_prefetch(m.bodies[i + kPrefetch].tf);
         auto& slot = m.bodies[i];
         b2Body* b = slot.body;
-        int layer = slot.obj->layer();
-        if (layer != slot.layer) {
-            slot.layer = layer;
-            for (Collider2D* c : slot.rb->colliders_)
-                if (c->onHostObject_) {
-                    SetLayer(*c, layer);
-                }
-        }
         const Transform& t = *slot.tf;
         // A root transform's pose changes only with its own version (reparenting counts).
         if (slot.root && t.version() == slot.syncedVersion) continue;
@@ -1165,16 +693,12 @@ void PhysicsSystem::PrePhysics() {
                 RebuildIfMoved(*c);
             }
     }
-    // Other colliders: layer, parent, pose relative to the body and scale.
+    // Other colliders: parent, pose relative to the body and scale.
     for (size_t i = 0; i < m.colliders.size(); ++i) {
         Collider2D* c = m.colliders[i];
         if (c->onHostObject_) continue;
         bool built = !c->fixtures_.empty() || c->ownBody_;
         if (!built) continue;
-        int layer = c->object().layer();
-        if (layer != c->layer_) {
-            SetLayer(*c, layer);
-        }
         const Transform& t = c->transform();
         if (c->root_ && t.version() == c->syncedVersion_) continue;
         c->syncedVersion_ = t.version();
@@ -1202,6 +726,7 @@ void PhysicsSystem::PrePhysics() {
     // Pairs for proxies that were moved, refiltered or re-enabled since the last step, so that
     // their contacts begin in this step.
     const_cast<b2ContactManager&>(m.world->GetContactManager()).FindNewContacts();
+    m.proxyRemovals = 0;
 }
 
 void PhysicsSystem::StepPhysics(float h) {
@@ -1217,7 +742,6 @@ void PhysicsSystem::StepPhysics(float h) {
         if (rb->hasMoveRotation_) b->SetAngularVelocity(WrapAngle(rb->moveAngle_ - b->GetAngle()) / h);
     }
     m.world->Step(h, kVelocityIterations, kPositionIterations);
-    ++m.stepStamp;
     for (RigidBody2D* rb : m.moves) {
         if (b2Body* b = rb->body_) {
             if (b->GetType() == b2_kinematicBody)
@@ -1226,7 +750,7 @@ void PhysicsSystem::StepPhysics(float h) {
             if (rb->hasMove_) b->SetLinearVelocity(B(rb->savedVelocity_));
             if (rb->hasMoveRotation_) b->SetAngularVelocity(rb->savedAngular_);
         }
-        rb->hasMove_ = rb->hasMoveRotation_ = rb->moveQueued_ = false;
+        rb->hasMove_ = rb->hasMoveRotation_ = false;
     }
     m.moves.clear();
     m.DetectManualTriggers();
@@ -1236,6 +760,7 @@ void PhysicsSystem::PostPhysics() {
     Impl& m = *impl_;
     if (!m.world || m.shutDown) return;
     // Bodies write their pose to their transforms.
+    m.bodies.Compact();
     m.moved.clear();
     const size_t n = m.bodies.size();
     for (size_t i = 0; i < n; ++i) {
@@ -1279,10 +804,7 @@ void PhysicsSystem::PostPhysics() {
             }
     }
     // Contacts.
-    m.scratch.clear();
-    m.scratch.swap(m.pending);
-    m.BuildEvents(m.scratch);
-    if (!m.scratch.empty()) m.Dispatch(m.scratch);
+    m.contacts.Deliver();
 }
 
 }  // namespace eng

@@ -3,10 +3,10 @@
 // game code uses RigidBody2D, the colliders and Physics2D.
 //
 // Before the step, transforms written by code move their bodies (teleport) and colliders whose
-// pose, scale, layer or parent changed are rebuilt or refiltered. The step gathers contacts;
-// after it, bodies write their pose to their transforms and the contacts are delivered:
-// OnTrigger*/OnCollision* Enter, Stay and Exit to the scripts on each collider's object and on
-// its body's object.
+// pose, scale or parent changed are rebuilt. A layer change refilters at once (core's layer
+// signal). The step gathers contacts; after it, bodies write their pose to their transforms and
+// the contact book (ContactBook) delivers OnTrigger*/OnCollision* Enter, Stay and Exit to the
+// scripts on each collider's object and on its body's object.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,6 +22,7 @@ namespace eng {
 
 class Collider2D;
 class RigidBody2D;
+class SceneObject;
 struct ContactPoint2D;
 
 class PhysicsSystem final : public EngineSystem {
@@ -30,9 +31,18 @@ public:
     ~PhysicsSystem() override;
 
     const char* systemName() const override { return "physics"; }
+    int order(FramePhase phase) const override {
+        switch (phase) {
+            case FramePhase::PrePhysics: return frame_order::kPhysics;
+            case FramePhase::StepPhysics: return frame_order::kPhysics;
+            case FramePhase::PostPhysics: return frame_order::kPhysics;
+            default: return frame_order::kNotInPhase;
+        }
+    }
     void PrePhysics() override;
     void StepPhysics(float h) override;
     void PostPhysics() override;
+    void LayerChanged(SceneObject& o) override;
     void Reset() override;
     void Shutdown() override;
 

@@ -6,6 +6,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
+#include "engine/core/SafeList.h"
+#include "engine/physics/Collider2D.h"
 
 class b2Body;
 
@@ -63,7 +65,8 @@ public:
     void WakeUp();
 
     // Colliders attached now.
-    const std::vector<Collider2D*>& attachedColliders() const { return colliders_; }
+    using ColliderList = SafeList<Collider2D*, &Collider2D::hostSlot_>;
+    const ColliderList& attachedColliders() const { return colliders_; }
 
     void Bind(Fields& f) override;
 
@@ -92,15 +95,16 @@ private:
     // Physics-side state (PhysicsSystem; the per-step sync state lives in its body slots).
     b2Body* body_ = nullptr;
     uint32_t generation_ = 0;
-    int32_t index_ = -1;       // slot in the system's body list
-    int32_t kinIndex_ = -1;    // in the system's kinematic list
+    ListSlot bodySlot_;        // place in the system's body list while realized
+    ListSlot kinSlot_;         // place in the system's kinematic list
+    ListSlot moveSlot_;        // place in the system's list of pending moves
     bool removed_ = false;     // being or been unrealized: hosts no collider
-    bool hasMove_ = false, hasMoveRotation_ = false, moveQueued_ = false;
+    bool hasMove_ = false, hasMoveRotation_ = false;
     Vec2 movePos_{0, 0};
     float moveAngle_ = 0;
     Vec2 savedVelocity_{0, 0};
     float savedAngular_ = 0;
-    std::vector<Collider2D*> colliders_;
+    ColliderList colliders_;
 };
 
 }  // namespace eng

@@ -11,6 +11,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "engine/core/SafeList.h"
 #include "engine/render/AnimatorController.h"
 
 namespace eng {
@@ -64,6 +65,8 @@ protected:
     void OnUnrealize() override;
 
 private:
+    friend class RenderSystem;
+    ListSlot renderSlot_;  // place in the render system's animator list while live
     struct LayerState {
         int state = -1;
         float time = 0;  // seconds

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/SafeList.h"
 #include "engine/render/Rect.h"
 
 namespace eng {
@@ -66,7 +67,9 @@ protected:
     void OnUnrealize() override;
 
 private:
+    friend class RenderSystem;
     float aspect_ = 0;  // 0: from the viewport
+    ListSlot renderSlot_;  // place in the render system's camera list while live
 };
 
 }  // namespace eng

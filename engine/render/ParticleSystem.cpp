@@ -120,7 +120,8 @@ void ParticleSystem::EmitOne() {
     switch (shape) {
         case EmitShape::Point: break;
         case EmitShape::Circle: {
-            float a = Random01() * 2 * kPi, r = shapeRadius * std::sqrt(Random01());
+            const float a = Random01() * 2 * kPi;  // the angle first, then the distance
+            const float r = shapeRadius * std::sqrt(Random01());
             dir = {std::cos(a), std::sin(a)};
             pos = dir * r;
             break;
@@ -131,7 +132,13 @@ void ParticleSystem::EmitOne() {
             pos = {0, (Random01() * 2 - 1) * shapeRadius};
             break;
         }
-        case EmitShape::Box: pos = {(Random01() - 0.5f) * shapeBoxSize.x, (Random01() - 0.5f) * shapeBoxSize.y}; break;
+        case EmitShape::Box: {
+            // x first, then y (one draw per statement keeps the order plain).
+            const float x = (Random01() - 0.5f) * shapeBoxSize.x;
+            const float y = (Random01() - 0.5f) * shapeBoxSize.y;
+            pos = {x, y};
+            break;
+        }
     }
     Particle p;
     float speed = Pick(startSpeed);

@@ -125,6 +125,8 @@ protected:
     void OnUnrealize() override;
 
 private:
+    friend class RenderSystem;
+    ListSlot particleSlot_;  // place in the render system's particle list while live
     template <class F> void ForSelfAndChildren(bool withChildren, F&& fn);
     float Random01();
     float Pick(const FloatRange& r) { return r.min + (r.max - r.min) * Random01(); }

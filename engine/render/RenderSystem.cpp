@@ -17,55 +17,6 @@
 namespace eng {
 namespace {
 
-// A list that tolerates removal (and addition) while it is being walked.
-template <class T> class LiveList {
-public:
-    void Add(T* p) {
-        if (std::find(items_.begin(), items_.end(), p) == items_.end()) items_.push_back(p);
-    }
-    void Remove(T* p) {
-        auto it = std::find(items_.begin(), items_.end(), p);
-        if (it == items_.end()) return;
-        if (walking_ > 0) {
-            *it = nullptr;
-            holes_ = true;
-        } else {
-            items_.erase(it);
-        }
-    }
-    template <class F> void ForEach(F&& fn) {
-        ++walking_;
-        size_t n = items_.size();
-        for (size_t i = 0; i < n && i < items_.size(); ++i)
-            if (items_[i]) fn(items_[i]);
-        if (--walking_ == 0 && holes_) {
-            items_.erase(std::remove(items_.begin(), items_.end(), nullptr), items_.end());
-            holes_ = false;
-        }
-    }
-    const std::vector<T*>& items() {
-        if (walking_ == 0 && holes_) {
-            items_.erase(std::remove(items_.begin(), items_.end(), nullptr), items_.end());
-            holes_ = false;
-        }
-        return items_;
-    }
-    size_t count() const { return items_.size() - std::count(items_.begin(), items_.end(), nullptr); }
-    void Clear() {
-        if (walking_ > 0) {
-            std::fill(items_.begin(), items_.end(), nullptr);
-            holes_ = true;
-        } else {
-            items_.clear();
-        }
-    }
-
-private:
-    std::vector<T*> items_;
-    int walking_ = 0;
-    bool holes_ = false;
-};
-
 struct Sorted {
     int layer, order;
     float depth;
@@ -76,10 +27,10 @@ struct Sorted {
 }  // namespace
 
 struct RenderSystem::Impl {
-    LiveList<Drawable> drawables;
-    LiveList<Camera> cameras;
-    LiveList<Animator> animators;
-    LiveList<ParticleSystem> particles;
+    SafeList<Drawable*, &Drawable::drawSlot_> drawables;
+    CameraList cameras;
+    SafeList<Animator*, &Animator::renderSlot_> animators;
+    SafeList<ParticleSystem*, &ParticleSystem::particleSlot_> particles;
     struct Overlay {
         int order;
         OverlayHook fn;
@@ -123,8 +74,8 @@ bool InstallDisplay() {
 void RenderSystem::PlatformEvents() { Window::PumpEvents(); }
 
 void RenderSystem::Animate(float scaledDt, float realDt) {
-    impl_->animators.ForEach([&](Animator* a) { a->Advance(a->updateMode == AnimatorUpdateMode::UnscaledTime ? realDt : scaledDt); });
-    impl_->particles.ForEach([&](ParticleSystem* p) { p->Advance(p->useUnscaledTime ? realDt : scaledDt); });
+    impl_->animators.ForEach([&](Animator& a) { a.Advance(a.updateMode == AnimatorUpdateMode::UnscaledTime ? realDt : scaledDt); });
+    impl_->particles.ForEach([&](ParticleSystem& p) { p.Advance(p.useUnscaledTime ? realDt : scaledDt); });
 }
 
 void RenderSystem::Render() {
@@ -139,6 +90,14 @@ void RenderSystem::Render() {
     RenderFrame();
     Window::FinishFrame();
     Window::Present();
+}
+
+// When something is being drawn, the new scene is drawn once now, unseen (the next frame draws
+// over it): the renderer's first-use work (scratch buffers, blit tables, fonts) moves into the
+// load instead of the scene's first frame.
+void RenderSystem::SceneLoaded() {
+    if (!Window::isOpen() || !Renderer2D::Get().ready()) return;
+    RenderFrame();
 }
 
 void RenderSystem::RenderFrame() {
@@ -170,10 +129,10 @@ void RenderSystem::RenderCamera(Camera& cam) {
         list.clear();
         const uint32_t mask = static_cast<uint32_t>(cam.cullingMask);
         size_t seq = 0;
-        impl_->drawables.ForEach([&](Drawable* d) {
-            int layer = d->CullLayer();
+        impl_->drawables.ForEach([&](Drawable& d) {
+            int layer = d.CullLayer();
             if (layer >= 0 && layer < 32 && !((mask >> layer) & 1u)) return;
-            list.push_back(Sorted{d->SortLayer(), d->SortOrder(), d->SortDepth(), seq++, d});
+            list.push_back(Sorted{d.SortLayer(), d.SortOrder(), d.SortDepth(), seq++, &d});
         });
         std::sort(list.begin(), list.end(), [](const Sorted& a, const Sorted& b) {
             if (a.layer != b.layer) return a.layer < b.layer;
@@ -189,16 +148,17 @@ void RenderSystem::RenderCamera(Camera& cam) {
     if (target != previous) r.SetTarget(previous);
 }
 
-void RenderSystem::AddDrawable(Drawable* d) { impl_->drawables.Add(d); }
-void RenderSystem::RemoveDrawable(Drawable* d) { impl_->drawables.Remove(d); }
-void RenderSystem::AddCamera(Camera* c) { impl_->cameras.Add(c); }
-void RenderSystem::RemoveCamera(Camera* c) { impl_->cameras.Remove(c); }
-void RenderSystem::AddAnimator(Animator* a) { impl_->animators.Add(a); }
-void RenderSystem::RemoveAnimator(Animator* a) { impl_->animators.Remove(a); }
-void RenderSystem::AddParticleSystem(ParticleSystem* p) { impl_->particles.Add(p); }
-void RenderSystem::RemoveParticleSystem(ParticleSystem* p) { impl_->particles.Remove(p); }
-const std::vector<Camera*>& RenderSystem::cameras() const { return impl_->cameras.items(); }
-size_t RenderSystem::drawableCount() const { return impl_->drawables.count(); }
+// Adding twice or removing what is not listed changes nothing.
+void RenderSystem::AddDrawable(Drawable* d) { impl_->drawables.add(d); }
+void RenderSystem::RemoveDrawable(Drawable* d) { if (d) impl_->drawables.remove(*d); }
+void RenderSystem::AddCamera(Camera* c) { impl_->cameras.add(c); }
+void RenderSystem::RemoveCamera(Camera* c) { if (c) impl_->cameras.remove(*c); }
+void RenderSystem::AddAnimator(Animator* a) { impl_->animators.add(a); }
+void RenderSystem::RemoveAnimator(Animator* a) { if (a) impl_->animators.remove(*a); }
+void RenderSystem::AddParticleSystem(ParticleSystem* p) { impl_->particles.add(p); }
+void RenderSystem::RemoveParticleSystem(ParticleSystem* p) { if (p) impl_->particles.remove(*p); }
+const RenderSystem::CameraList& RenderSystem::cameras() const { return impl_->cameras; }
+size_t RenderSystem::drawableCount() const { return impl_->drawables.size(); }
 
 int RenderSystem::AddOverlay(int order, OverlayHook hook) {
     int id = impl_->nextHook++;
@@ -219,10 +179,10 @@ void RenderSystem::RemoveHook(int id) {
 
 void RenderSystem::Reset() {
     // Live components leave with their objects; hooks belong to modules and stay.
-    impl_->drawables.Clear();
-    impl_->cameras.Clear();
-    impl_->animators.Clear();
-    impl_->particles.Clear();
+    impl_->drawables.clear();
+    impl_->cameras.clear();
+    impl_->animators.clear();
+    impl_->particles.clear();
 }
 
 void RenderSystem::Shutdown() { Window::Close(); }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/core/SafeList.h"
+#include "engine/render/Camera.h"
 
 namespace eng {
 
@@ -23,10 +25,18 @@ public:
     static RenderSystem& Get();
 
     const char* systemName() const override { return "render"; }
-    int order() const override { return -100; }  // the platform's event pump comes first
+    int order(FramePhase phase) const override {
+        switch (phase) {
+            case FramePhase::PlatformEvents: return frame_order::kWindowEvents;
+            case FramePhase::Animate: return frame_order::kAnimatorsAndParticles;
+            case FramePhase::Render: return frame_order::kDrawAndPresent;
+            default: return frame_order::kNotInPhase;
+        }
+    }
     void PlatformEvents() override;
     void Animate(float scaledDt, float realDt) override;
     void Render() override;
+    void SceneLoaded() override;
     void Reset() override;
     void Shutdown() override;
 
@@ -44,7 +54,8 @@ public:
     void RemoveAnimator(Animator* a);
     void AddParticleSystem(ParticleSystem* p);
     void RemoveParticleSystem(ParticleSystem* p);
-    const std::vector<Camera*>& cameras() const;
+    using CameraList = SafeList<Camera*, &Camera::renderSlot_>;
+    const CameraList& cameras() const;
     size_t drawableCount() const;
 
     // Screen-space drawing after all cameras, lowest order first (the interface's canvases).

@@ -46,6 +46,10 @@ void Sprite::Bind(Fields& f) {
     }
 }
 
+void Sprite::OnPrepare() {
+    if (texture_) texture_->Native();
+}
+
 void Sprite::OnAfterLoad() {
     if (!image_.empty()) {
         texture_ = Texture::FromShapes(image_);

@@ -47,6 +47,10 @@ public:
     void Bind(Fields& f) override;
     void OnAfterLoad() override;
 
+protected:
+    // Its texture goes to the renderer now rather than at the first draw.
+    void OnPrepare() override;
+
 private:
     std::shared_ptr<Texture> texture_;
     ShapeImage image_;

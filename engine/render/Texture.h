@@ -58,6 +58,12 @@ public:
     void Bind(Fields& f) override;
     void OnAfterLoad() override;
 
+protected:
+    // Uploads the pixels to the renderer now (when there is one) rather than at the first draw.
+    void OnPrepare() override { Native(); }
+
+public:
+
     // Engine side: the renderer's texture, uploaded on demand; nullptr without a renderer.
     virtual SDL_Texture* Native() const;
     // Engine side: the pixels premultiplied, top row first, for the software rasteriser; built on

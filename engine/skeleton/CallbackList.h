@@ -1,6 +1,7 @@
 #pragma once
 // A list of callbacks with removal by id. Invoking walks a copy, so a callback may add or
-// remove callbacks (its own included) while the list runs.
+// remove callbacks (its own included) while the list runs. Ids are unique across every list of
+// one signature, so removing an id from a list that never had it changes nothing.
 #include <functional>
 #include <utility>
 #include <vector>
@@ -14,7 +15,7 @@ public:
 
     // Returns an id for Remove.
     int Add(Fn fn) {
-        int id = nextId_++;
+        int id = nextId_++;  // one counter for all lists of this signature
         items_.emplace_back(id, std::move(fn));
         return id;
     }
@@ -40,7 +41,7 @@ public:
 
 private:
     std::vector<std::pair<int, Fn>> items_;
-    int nextId_ = 1;
+    static inline int nextId_ = 1;
 };
 
 }  // namespace eng

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/SafeList.h"
 #include "engine/core/Math.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Skeleton.h"
@@ -93,7 +94,7 @@ private:
     bool realizedHere_ = false;
     std::shared_ptr<Skeleton> skeleton_;
     std::shared_ptr<AnimationState> state_;
-    int liveIndex_ = -1;  // slot in SkeletonSystem's update list
+    ListSlot liveSlot_;  // place in SkeletonSystem's update list while live
 };
 
 }  // namespace eng

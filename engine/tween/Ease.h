@@ -71,6 +71,21 @@ inline float EvaluatePoly(const EasePoly& p, float t) {
     const Cubic& k = t < p.split ? p.lo : p.hi;
     return ((k.a * t + k.b) * t + k.c) * t + k.d;
 }
+// The same for an ease known at compile time: terms with a zero coefficient are left out (a
+// compiler may not drop them itself: 0 * t is not 0 for every float).
+template <Cubic K> inline float EvaluateCubic(float t) {
+    float r;
+    if constexpr (K.a != 0) r = ((K.a * t + K.b) * t + K.c) * t;
+    else if constexpr (K.b != 0) r = (K.b * t + K.c) * t;
+    else r = K.c * t;
+    if constexpr (K.d != 0) r += K.d;
+    return r;
+}
+template <unsigned P> inline float EvaluatePolyAt(float t) {
+    constexpr EasePoly p = kEasePolys[P];
+    if constexpr (p.split > 1) return EvaluateCubic<p.lo>(t);  // one piece on [0, 1]
+    else return t < p.split ? EvaluateCubic<p.lo>(t) : EvaluateCubic<p.hi>(t);
+}
 }  // namespace detail
 
 inline float EvaluateEase(Ease ease, float t) {

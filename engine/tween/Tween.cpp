@@ -83,10 +83,10 @@ Tween& Tween::BindTo(const Object& object) {
     return *this;
 }
 
-Tween& Tween::BindTo(std::shared_ptr<ObjectHandle> handle) {
+Tween& Tween::BindTo(const ObjectHandle& handle) {
     if (auto* c = Live(core_)) {
-        if (!c->info->target && handle && handle->ptr) c->info->target = handle->ptr;
-        c->Bind(std::move(handle));
+        if (!c->info->target && handle.get()) c->info->target = handle.get();
+        c->Bind(handle);
     }
     return *this;
 }

@@ -86,7 +86,7 @@ public:
     // The tween writes into `object` (or something owned by it): it checks the object before
     // every read and write and ends, without completing, once the object has been removed.
     Tween& BindTo(const Object& object);
-    Tween& BindTo(std::shared_ptr<ObjectHandle> handle);
+    Tween& BindTo(const ObjectHandle& handle);
     // Runs when the tween reaches its end (for a sequence member: each time it does).
     Tween& OnComplete(std::function<void()> fn);
     // Runs once when the tween ends for any reason (after OnComplete when it completed).

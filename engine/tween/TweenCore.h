@@ -89,7 +89,6 @@ public:
         bool dropped = false;        // ended by a reset: no callbacks
         TweenCore* owner = nullptr;  // the sequence this tween is a member of
         const void* target = nullptr;
-        std::shared_ptr<ObjectHandle> bound;
         Ease ease = kDefaultEase;
         std::shared_ptr<const Curve> curve;  // replaces `ease` when set
         std::string id;
@@ -120,7 +119,7 @@ public:
     double pos = 0;         // playhead, delay included
     double fastUntil = -1;  // below this playhead the frame update may just sample the pass
     double passOrigin = 0;  // sampled pass: t = (pos - passOrigin) * passScale
-    ObjectHandle* bound = nullptr;  // written object (held by info): checked before every write
+    ObjectHandle bound;  // written object: checked before every write
     std::unique_ptr<Info, InfoDeleter> info;
     float passScale = 0;
     bool realTime = false;
@@ -131,10 +130,12 @@ public:
         info->ease = e;
         info->curve.reset();
         polyIndex = IsSine(e) ? kNoPoly : static_cast<uint8_t>(static_cast<unsigned>(e) & 15u);
+        EaseChanged();
     }
     void SetEase(std::shared_ptr<const Curve> c) {
         info->curve = std::move(c);
         polyIndex = kNoPoly;
+        EaseChanged();
     }
     bool linear() const { return !info->curve && info->ease == Ease::Linear; }
     // Total length: delay plus all passes; infinite for endless loops.
@@ -144,11 +145,8 @@ public:
         if (i.loops < 0) return HUGE_VAL;
         return i.delay + i.duration * i.loops;
     }
-    void Bind(std::shared_ptr<ObjectHandle> h) {
-        bound = h.get();
-        info->bound = std::move(h);
-    }
-    bool TargetGone() const { return bound && !bound->ptr; }
+    void Bind(const ObjectHandle& h) { bound = h; }
+    bool TargetGone() const { return bound.isSet() && !bound.alive(); }
     float EaseAt(float t) const {
         return polyIndex != kNoPoly ? EvaluatePoly(kEasePolys[polyIndex], t) : EaseOther(t);
     }
@@ -192,6 +190,7 @@ protected:
     void LoseTarget();
     void SampleFailed(const char* what);
     virtual void Begin() {}  // read start values
+    virtual void EaseChanged() {}  // polyIndex changed (a batch per ease may follow it)
     // Renders the body from body time `from` to `to` (both 0..duration).
     virtual void Render(double from, double to, bool includeFrom, bool silent) = 0;
 
@@ -224,32 +223,38 @@ template <class T, class G, class S>
 class ValueCore final : public TweenCore {
 public:
     ValueCore(G g, S s, const T& endValue) : set_(std::move(s)), end_(endValue) {
-        batch = &Batch;
+        batch = BatchOf(polyIndex);
         info->readStart = [this, g = std::move(g)]() mutable { start_ = static_cast<T>(g()); };
     }
 
-    // Running within one pass: only the value changes.
-    void Sample(double p) {
+    // Running within one pass: only the value changes. P: the ease's polynomial, known at
+    // compile time (kNoPoly: a curve or a sine ease, evaluated at run time).
+    template <unsigned P> void Sample(double p) {
         pos = p;
         if (TargetGone()) [[unlikely]] {
             LoseTarget();
             return;
         }
-        set_(Mix(start_, end_, EaseAt(static_cast<float>(p - passOrigin) * passScale)));
+        const float t = static_cast<float>(p - passOrigin) * passScale;
+        float e;
+        if constexpr (P == kNoPoly) e = EaseAt(t);
+        else e = EvaluatePolyAt<P>(t);
+        set_(Mix(start_, end_, e));
     }
 
-    static size_t Batch(TweenList& list, size_t k, size_t end, double scaled, double real) {
+    // The frame update of a run of value tweens of this kind with ease P.
+    template <unsigned P> static size_t Batch(TweenList& list, size_t k, size_t end, double scaled, double real) {
         const double dts[2] = {scaled, real};
         for (; k < end; ++k) {
             TweenCore* base = list[k].get();  // re-read: callbacks may grow the list
-            if (base->batch != &Batch) break;
+            if (base->batch != &Batch<P>) break;
             auto* c = static_cast<ValueCore*>(base);
             const double dt = dts[c->realTime];
             const double p = c->pos + dt;
             if (p < c->fastUntil) [[likely]] {
                 if (dt > 0) {
                     try {
-                        c->Sample(p);
+                        c->template Sample<P>(p);
                     } catch (const std::exception& e) {
                         c->SampleFailed(e.what());
                     } catch (...) {
@@ -264,6 +269,7 @@ public:
     }
 
 protected:
+    void EaseChanged() override { batch = BatchOf(polyIndex); }
     void Begin() override {
         if (TargetGone()) {
             info->lost = true;
@@ -281,6 +287,13 @@ protected:
     }
 
 private:
+    template <unsigned... P> static TweenBatch PickBatch(uint8_t poly, std::integer_sequence<unsigned, P...>) {
+        TweenBatch b = &Batch<kNoPoly>;
+        ((poly == P ? (b = &Batch<P>, 0) : 0), ...);
+        return b;
+    }
+    static TweenBatch BatchOf(uint8_t poly) { return PickBatch(poly, std::make_integer_sequence<unsigned, 16>()); }
+
     S set_;
     T start_{};
     T end_;

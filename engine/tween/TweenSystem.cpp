@@ -8,7 +8,13 @@ namespace {
 
 class TweenSystem final : public EngineSystem {
 public:
-    const char* systemName() const override { return "Tween"; }
+    const char* systemName() const override { return "tween"; }
+    int order(FramePhase phase) const override {
+        switch (phase) {
+            case FramePhase::UpdateTweens: return frame_order::kTweens;
+            default: return frame_order::kNotInPhase;
+        }
+    }
     void UpdateTweens(float scaledDt, float realDt) override { TweenManager::Get().Update(scaledDt, realDt); }
     void Reset() override { TweenManager::Get().Reset(); }
     void Shutdown() override { TweenManager::Get().Reset(); }

@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
+#include "engine/core/SafeList.h"
 #include "engine/ui/RectTransform.h"
 
 namespace eng {
@@ -51,6 +52,10 @@ public:
 protected:
     void OnLiveChanged(bool live) override;
     void OnUnrealize() override;
+
+private:
+    friend class UISystem;
+    ListSlot uiSlot_;  // place in the interface system's canvas list while live
 };
 
 }  // namespace eng

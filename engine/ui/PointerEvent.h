@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 
 namespace eng {
 
@@ -22,8 +23,10 @@ struct PointerEvent {
     Vec2 position{0, 0};                         // screen pixels, origin bottom left, y up
     Vec2 delta{0, 0};                            // since the previous event of this pointer
     Vec2 pressPosition{0, 0};
-    SceneObject* hitObject = nullptr;    // topmost raycast target under the pointer (nullptr: none)
-    SceneObject* pressObject = nullptr;  // object that took the press (nullptr: none)
+    // The event data lives with its pointer across frames: the objects are references, which test
+    // missing once their object is gone.
+    Ref<SceneObject> hitObject;    // topmost raycast target under the pointer (unset: none)
+    Ref<SceneObject> pressObject;  // object that took the press (unset: none)
     bool dragging = false;
     bool useDragThreshold = true;  // a drag handler may clear this when the drag is offered
     bool eligibleForClick = false;

@@ -10,6 +10,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SafeList.h"
 #include "engine/ui/PointerEvent.h"
 
 namespace eng {
@@ -53,6 +54,10 @@ protected:
     void OnUnrealize() override;
     static constexpr int kNone = -1000;
     int pressedBy_ = kNone;  // pointer id holding the press
+
+private:
+    friend class UISystem;
+    ListSlot uiSlot_;  // place in the interface system's list of controls while live
 };
 
 }  // namespace eng

@@ -24,11 +24,6 @@ UISystem& UISystem::Get() {
 namespace {
 [[maybe_unused]] const bool kAdded = (World::AddSystem(&UISystem::Get()), true);
 
-template <class T> void AddOnce(std::vector<T*>& v, T* p) {
-    if (std::find(v.begin(), v.end(), p) == v.end()) v.push_back(p);
-}
-template <class T> void RemoveAll(std::vector<T*>& v, T* p) { v.erase(std::remove(v.begin(), v.end(), p), v.end()); }
-
 // Sibling indices from the scene root down to `o`, the root's place among all roots first.
 std::vector<int> HierarchyKey(const SceneObject& o, const std::vector<SceneObject*>& roots) {
     std::vector<int> key;
@@ -82,10 +77,11 @@ void UISystem::Reset() {
     selectables_.clear();
 }
 
-void UISystem::AddCanvas(Canvas* c) { AddOnce(canvases_, c); }
-void UISystem::RemoveCanvas(Canvas* c) { RemoveAll(canvases_, c); }
-void UISystem::AddSelectable(Selectable* s) { AddOnce(selectables_, s); }
-void UISystem::RemoveSelectable(Selectable* s) { RemoveAll(selectables_, s); }
+// Adding twice or removing what is not listed changes nothing.
+void UISystem::AddCanvas(Canvas* c) { canvases_.add(c); }
+void UISystem::RemoveCanvas(Canvas* c) { if (c) canvases_.remove(*c); }
+void UISystem::AddSelectable(Selectable* s) { selectables_.add(s); }
+void UISystem::RemoveSelectable(Selectable* s) { if (s) selectables_.remove(*s); }
 
 std::vector<Canvas*> UISystem::SortedCanvases() const {
     struct Entry {

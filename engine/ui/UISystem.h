@@ -8,8 +8,11 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/core/SafeList.h"
 #include "engine/render/Rect.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Selectable.h"
 
 namespace eng {
 
@@ -24,6 +27,13 @@ public:
     static UISystem& Get();
 
     const char* systemName() const override { return "ui"; }
+    int order(FramePhase phase) const override {
+        switch (phase) {
+            case FramePhase::PlatformEvents: return frame_order::kPointerEvents;
+            case FramePhase::Render: return frame_order::kInterfaceLayout;
+            default: return frame_order::kNotInPhase;
+        }
+    }
     void PlatformEvents() override;
     // Keeps the layout (local positions) current on frames that draw nothing.
     void Render() override;
@@ -56,8 +66,8 @@ public:
 private:
     UISystem();
     void UpdateTints();
-    std::vector<Canvas*> canvases_;
-    std::vector<Selectable*> selectables_;
+    SafeList<Canvas*, &Canvas::uiSlot_> canvases_;
+    SafeList<Selectable*, &Selectable::uiSlot_> selectables_;
     int overlay_ = 0;
     int64_t laidOutFrame_ = -1;
 };

@@ -12,15 +12,17 @@ void BossModel::Bind(eng::Fields& f) {
 
 void BossModel::Awake() {
     if (_SkelAni && _SkelAni->animationState()) {
-        _eventState = _SkelAni->animationState();
-        _eventHandler = _eventState->onEvent.Add(
+        _eventSkel = _SkelAni;
+        _eventHandler = _SkelAni->animationState()->onEvent.Add(
             [this](eng::TrackEntry& entry, const eng::SkeletonData::Event& e) { AnimationState_Event(entry, e); });
     }
 }
 
 void BossModel::OnDestroy() {
-    if (_eventState && _SkelAni && _SkelAni->animationState() == _eventState) _eventState->onEvent.Remove(_eventHandler);
-    _eventState = nullptr;
+    // A replaced state took the handler with it; handler ids are unique, so removing it from the
+    // current state is safe either way.
+    if (_eventSkel && _eventSkel->animationState()) _eventSkel->animationState()->onEvent.Remove(_eventHandler);
+    _eventSkel.reset();
 }
 
 void BossModel::AnimationState_Event(eng::TrackEntry&, const eng::SkeletonData::Event& e) {

@@ -42,5 +42,5 @@ private:
 
     float _mAniSpeed = 1;
     int _eventHandler = 0;
-    eng::AnimationState* _eventState = nullptr;
+    eng::Ref<eng::SkeletonAnimation> _eventSkel;  // the skeleton whose state holds _eventHandler
 };

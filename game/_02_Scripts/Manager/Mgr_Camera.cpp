@@ -1,6 +1,7 @@
 #include "_02_Scripts/Manager/Mgr_Camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/common.hpp>
 
@@ -242,12 +243,14 @@ void Mgr_Camera::LateUpdate() {
     const float dt = eng::Time::deltaTime();
     _启动补间跟随Timer += dt;
     float t;
-    if (!(_启动补间跟随Time > 0) || !(dt > 0)) {
-        // No duration or no frame time to ease over: the rig takes its goal.
+    if (_启动补间跟随Time == 0 || std::isnan(_启动补间跟随Time)) {
+        // The fraction has no value without a duration: the rig takes its goal and the catch-up ends.
         t = 1;
-        if (!(_启动补间跟随Time > 0)) _启动补间跟随 = false;
+        _启动补间跟随 = false;
     } else {
+        // A zero frame time (paused) gives a fraction of 0: the rig holds still.
         t = std::clamp(_启动补间跟随Timer / _启动补间跟随Time * _补间跟随速度 * dt, 0.0f, 1.0f);
+        if (std::isnan(t)) t = 1;
     }
     if (_启动补间跟随Timer >= _启动补间跟随Time) _启动补间跟随 = false;
     _Tsf_Camera->setPosition(glm::mix(_Tsf_Camera->position(), goal, t));

@@ -66,7 +66,10 @@ void C_显示同步边界::OnEnable() {
     _CameraMaxY = cam->_CameraMaxY;
     _CameraMinY = cam->_CameraMinY;
     const eng::Vec3 p = _Tsf_漫游点->position();
-    const eng::Vec2 start(eng::Random::Range(_CameraMinX, _CameraMaxX), eng::Random::Range(_CameraMinY, _CameraMaxY));
+    // x first, then y: two draws in one expression would leave their order to the compiler.
+    const float startX = eng::Random::Range(_CameraMinX, _CameraMaxX);
+    const float startY = eng::Random::Range(_CameraMinY, _CameraMaxY);
+    const eng::Vec2 start(startX, startY);
     _Tsf_漫游点->setPosition({start.x, start.y, p.z});
     cam->F_强制更新位置(start);
     _currentDirection = _targetDirection = F_角度方向(eng::Random::Range(0.0f, 360.0f));

@@ -30,7 +30,10 @@ constexpr float kArriveDistance2 = 3;
 // A uniformly random point inside the unit circle.
 eng::Vec2 InsideUnitCircle() {
     for (;;) {
-        eng::Vec2 p(eng::Random::Range(-1.0f, 1.0f), eng::Random::Range(-1.0f, 1.0f));
+        // x first, then y: one draw per statement (arguments of one call have no order).
+        const float x = eng::Random::Range(-1.0f, 1.0f);
+        const float y = eng::Random::Range(-1.0f, 1.0f);
+        const eng::Vec2 p(x, y);
         if (p.x * p.x + p.y * p.y <= 1) return p;
     }
 }

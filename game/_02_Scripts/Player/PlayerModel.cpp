@@ -18,8 +18,8 @@ void PlayerModel::Bind(eng::Fields& f) {
 
 void PlayerModel::Awake() {
     if (_SkelAni && _SkelAni->animationState()) {
-        _eventState = _SkelAni->animationState();
-        _eventHandler = _eventState->onEvent.Add(
+        _eventSkel = _SkelAni;
+        _eventHandler = _SkelAni->animationState()->onEvent.Add(
             [this](eng::TrackEntry& entry, const eng::SkeletonData::Event& e) { AnimationState_Event(entry, e); });
     }
     if (_SkelAni_拇指向下 && _SkelAni_拇指向下->animationState()) {
@@ -30,8 +30,10 @@ void PlayerModel::Awake() {
 
 void PlayerModel::OnDestroy() {
     // The skeleton may outlive this component; leave no handler pointing at it.
-    if (_eventState && _SkelAni && _SkelAni->animationState() == _eventState) _eventState->onEvent.Remove(_eventHandler);
-    _eventState = nullptr;
+    // A replaced state took the handler with it; handler ids are unique, so removing it from the
+    // current state is safe either way.
+    if (_eventSkel && _eventSkel->animationState()) _eventSkel->animationState()->onEvent.Remove(_eventHandler);
+    _eventSkel.reset();
 }
 
 void PlayerModel::AnimationState_Event(eng::TrackEntry&, const eng::SkeletonData::Event& e) {

@@ -59,5 +59,5 @@ private:
     bool _m需要移动动画 = true;
     bool _m是否移动 = false;
     int _eventHandler = 0;
-    eng::AnimationState* _eventState = nullptr;  // the state _eventHandler is registered on
+    eng::Ref<eng::SkeletonAnimation> _eventSkel;  // the skeleton whose state holds _eventHandler
 };

@@ -12,6 +12,7 @@ ENG_REGISTER(Probe);
 ENG_REGISTER(ProbeData);
 
 using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
 using namespace eng;
 
 class CoreTest : public testing_support::WorldTest {
@@ -58,6 +59,39 @@ TEST_F(CoreTest, DestroyedBeforeStartGetsNoStartAndRefTurnsMissingAtPhaseEnd) {
     EXPECT_THROW((void)ref->label, MissingReference);
     Frames(2);
     EXPECT_THAT(Journal(), ElementsAre("probe.Awake", "probe.OnEnable", "probe.OnDisable", "probe.OnDestroy"));
+}
+
+TEST_F(CoreTest, ReferenceStaysMissingWhenItsSlotIsReused) {
+    SceneObject& a = CreateObject("A");
+    Ref<SceneObject> old(a);
+    const ObjectHandle gone = a.handle();
+    Destroy(a);
+    World::Get().FlushDestroyed();
+    // The freed slot is the next one handed out; the new object has the next generation.
+    SceneObject& b = CreateObject("B");
+    ASSERT_EQ(b.handle().slot(), gone.slot());
+    EXPECT_NE(b.handle().generation(), gone.generation());
+    EXPECT_FALSE(old);
+    EXPECT_EQ(old.get(), nullptr);
+    EXPECT_FALSE(old == Ref<SceneObject>(b));
+    EXPECT_THROW((void)old->name(), MissingReference);
+    EXPECT_TRUE(Ref<SceneObject>(b));
+}
+
+TEST_F(CoreTest, SceneLoadPreparesItsComponentsAndItsTemplatesOnceBeforeCallbacks) {
+    auto labels = [] {
+        std::vector<std::string> out;
+        for (auto& [l, journal] : Probe::prepared) out.push_back(l);
+        return out;
+    };
+    Probe::prepared.clear();
+    ASSERT_TRUE(Scenes::LoadNow("A"));
+    // The template the scene places (its inactive child too), then the scene's own objects.
+    EXPECT_THAT(labels(), UnorderedElementsAre("thing", "inner", "root", "child", "placed", "inner"));
+    for (auto& [l, journal] : Probe::prepared) EXPECT_EQ(journal, 0u) << l << " prepared after a callback";
+    Probe::prepared.clear();
+    ASSERT_TRUE(Scenes::LoadNow("A"));
+    EXPECT_THAT(labels(), UnorderedElementsAre("root", "child", "placed", "inner")) << "the template only once";
 }
 
 TEST_F(CoreTest, DelayedDestroyCountsScaledTime) {

@@ -44,6 +44,9 @@ public:
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
     void F_Tick() { ++ticks; }
+    // Labels of the probes prepared, and the journal's length when each was.
+    static inline std::vector<std::pair<std::string, size_t>> prepared;
+    void OnPrepare() override { prepared.emplace_back(label, Journal().size()); }
 };
 
 enum class ProbeMode { Slow = 0, Fast = 7 };

@@ -176,6 +176,56 @@ TEST_F(PhysicsTest, ADyingColliderGetsNoFurtherContactsAndOthersGetTheirExits) {
     EXPECT_EQ(PhysicsSystem::Get().contactRecordCount(), 0u);
 }
 
+TEST_F(PhysicsTest, AColliderDestroyedInItsOwnCallbackEndsItsContactsOnce) {
+    struct Case {
+        const char* name;
+        bool wholeObject;  // the zone's own script goes too, so only the visitors hear the exits
+        bool flushAtOnce;  // removed while the step's events are still being delivered
+    };
+    const Case cases[] = {
+        {"destroy own collider", false, false},
+        {"destroy own object", true, false},
+        {"destroy own collider, removed at once", false, true},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        World::Get().Reset();
+        World::Get().Init(AssetsDir());
+        ContactLog().clear();
+        SceneObject& zone = Object("Zone", {0, 0});
+        Collider2D& zc = Box(zone, {4, 4}, true);
+        ContactProbe& zp = Probe(zone);
+        for (auto [n, x] : {std::pair{"V1", -1.0f}, std::pair{"V2", 1.0f}}) {
+            SceneObject& v = Object(n, {x, 0});
+            Body(v, RigidbodyType2D::Kinematic);
+            Circle(v, 0.5f);
+            Probe(v);
+        }
+        Steps(1);
+        ASSERT_EQ(Count("Zone TriggerEnter V1") + Count("Zone TriggerEnter V2"), 2u);
+        ContactLog().clear();
+        bool done = false;
+        zp.onContact = [&](const std::string& kind, Collider2D&) {
+            if (kind != "TriggerStay" || done) return;
+            done = true;
+            if (tc.wholeObject) Destroy(zone);
+            else Destroy(zc);
+            if (tc.flushAtOnce) World::Get().FlushDestroyed();
+        };
+        Steps(1);
+        ASSERT_TRUE(done);
+        for (const char* v : {"V1", "V2"}) {
+            EXPECT_EQ(Count(std::string(v) + " TriggerExit Zone"), 1u) << v;
+            EXPECT_EQ(Count("Zone TriggerExit " + std::string(v)), tc.wholeObject ? 0u : 1u) << v;
+        }
+        const size_t seen = ContactLog().size();
+        Steps(3);
+        EXPECT_EQ(ContactLog().size(), seen) << "nothing after the exits";
+        EXPECT_EQ(PhysicsSystem::Get().contactRecordCount(), 0u);
+        EXPECT_EQ(PhysicsSystem::Get().pendingEventCount(), 0u);
+    }
+}
+
 TEST_F(PhysicsTest, TriggerPairsOfNonDynamicBodiesAreReportedUnlessBothAreStatic) {
     struct Case {
         RigidbodyType2D a, b;

@@ -93,7 +93,8 @@ TEST_F(EventBusTest, RegistrationsCountAndRemoveOneAtATime) {
 
     bus->RemoveListener<Ping>(&a, KRM_METHOD(&Listener::F_Throw));  // not registered: no change
     EXPECT_EQ(bus->GetListenerCount<Ping>(), 2);
-    bus->RemoveListener(OnPing(a));
+    // Added through KRM_METHOD, removed with a plain member pointer: the same handler.
+    bus->RemoveListener<Ping>(&a, &Listener::F_OnPing);
     bus->RemoveListener(OnPing(b));
     EXPECT_FALSE(bus->HasListener<Ping>());
     EXPECT_EQ(bus->GetListenerCount<Ping>(), 0);

@@ -128,18 +128,25 @@ TEST_F(CameraTest, CatchUpEasesForItsDurationThenSnaps) {
     EXPECT_FLOAT_EQ(cam->_启动补间跟随Time, 0.2f);
 }
 
-TEST_F(CameraTest, CatchUpWithNoTimeOrNoFrameTimeSnapsWithoutNaN) {
+TEST_F(CameraTest, CatchUpHoldsStillWhilePausedAndSnapsOnlyWithoutDuration) {
     cam->F_刷新边界(-100, 100, 100, -100);
     Follow({0, 0});
-    cam->F_设置补间跟随时间(0);
-    Follow({12, 5});
-    EXPECT_EQ(Rig(), Vec3(12, 5, -15));
-    EXPECT_FALSE(cam->_启动补间跟随);
-
     cam->F_设置补间跟随时间(1);
     Time::setTimeScale(0);
     Follow({-7, 2}, 3);
-    EXPECT_EQ(Rig(), Vec3(-7, 2, -15));
+    EXPECT_EQ(Rig(), Vec3(0, 0, -15)) << "a zero scaled frame time gives a fraction of 0";
+    EXPECT_TRUE(cam->_启动补间跟随);
+    EXPECT_FLOAT_EQ(cam->_启动补间跟随Timer, 0);
+    Time::setTimeScale(1);
+    Frames(1);
+    EXPECT_GT(Rig().x, -7);
+    EXPECT_LT(Rig().x, 0) << "eases again once time runs";
+
+    cam->_启动补间跟随 = false;
+    cam->F_设置补间跟随时间(0);
+    Follow({12, 5});
+    EXPECT_EQ(Rig(), Vec3(12, 5, -15)) << "a duration of 0 snaps (the fraction has no value)";
+    EXPECT_FALSE(cam->_启动补间跟随);
     EXPECT_FALSE(std::isnan(Rig().x));
 }
 
@@ -238,4 +245,30 @@ TEST_F(BoundaryTest, WanderingPointBouncesTurnsAndEases) {
     b._targetSpeed = 4;
     b.F_漫游(2.0f);
     EXPECT_FLOAT_EQ(b._currentSpeed, 4);
+}
+
+TEST_F(BoundaryTest, WanderingStartDrawsXThenY) {
+    SceneObject& o = CreateObject("Boundary");
+    o.SetActive(false);
+    auto& b = o.AddComponent<C_显示同步边界>();
+    const Vec3 marks[] = {{-20, 0, 0}, {20, 0, 0}, {0, 15, 0}, {0, -15, 0}};
+    Ref<Transform>* fields[] = {&b._Tsf_左, &b._Tsf_右, &b._Tsf_上, &b._Tsf_下};
+    for (int i = 0; i < 4; ++i) {
+        Transform& t = CreateObject("Mark").transform();
+        t.setPosition(marks[i]);
+        *fields[i] = Ref<Transform>(&t);
+    }
+    Transform& point = CreateObject("Point").transform();
+    point.setPosition({0, 0, 4});
+    b._Tsf_漫游点 = Ref<Transform>(&point);
+    b._开启摄像机漫游 = true;
+    Random::Seed(77);
+    o.SetActive(true);
+    ASSERT_LT(b._CameraMinX, b._CameraMaxX);
+    ASSERT_LT(b._CameraMinY, b._CameraMaxY);
+    Random::Seed(77);
+    const float x = Random::Range(b._CameraMinX, b._CameraMaxX);
+    const float y = Random::Range(b._CameraMinY, b._CameraMaxY);
+    EXPECT_EQ(point.position(), Vec3(x, y, 4));
+    EXPECT_EQ(Mgr_Camera::Instance()->_Tsf_Camera->position(), Vec3(x, y, -15));
 }

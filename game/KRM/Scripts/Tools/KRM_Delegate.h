@@ -41,6 +41,10 @@ template <class F> struct IsStdFunction : std::false_type {};
 template <class S> struct IsStdFunction<std::function<S>> : std::true_type {};
 }  // namespace detail
 
+// A member function known at compile time (what KRM_METHOD passes): the delegate calls it
+// directly instead of through a stored member pointer.
+template <auto M> struct KRM_MethodConst {};
+
 template <class... Args>
 class KRM_Delegate {
 public:
@@ -63,6 +67,15 @@ public:
         call_ = &CallMember<C, M>;
         target_ = KRM_Target(target);
         info_ = std::make_shared<Info>(Info{eng::FullTypeName<std::remove_const_t<C>>(), std::string(methodName)});
+    }
+
+    // The same for a method known at compile time (KRM_METHOD); equal to the form above.
+    template <class O, auto M>
+        requires std::is_member_function_pointer_v<decltype(M)> &&
+                 std::is_convertible_v<O*, typename detail::MemberOf<decltype(M)>::Class*> &&
+                 std::is_invocable_v<decltype(M), typename detail::MemberOf<decltype(M)>::Class*, Args...>
+    KRM_Delegate(O* target, KRM_MethodConst<M>, std::string_view methodName = {}) : KRM_Delegate(target, M, methodName) {
+        if (call_) call_ = &CallFixed<typename detail::MemberOf<decltype(M)>::Class, M>;
     }
 
     // Any callable; once `owner` (optional) is gone, the delegate is no longer called.
@@ -98,9 +111,10 @@ public:
     const std::string& MethodName() const { return info_ ? info_->methodName : Empty(); }
 
     bool operator==(const KRM_Delegate& o) const {
-        if (call_ != o.call_ || !(target_ == o.target_)) return false;
+        if (!(target_ == o.target_)) return false;
         if (fn_ || o.fn_) return fn_ == o.fn_;
-        if (!call_) return true;
+        if (!call_ || !o.call_) return !call_ && !o.call_;
+        // Member delegates: same object and method, whichever way the method was given.
         return obj_ == o.obj_ && *methodType_ == *o.methodType_ && methodEq_(method_, o.method_);
     }
 
@@ -116,6 +130,10 @@ private:
         M m;
         std::memcpy(&m, d.method_, sizeof(M));
         (static_cast<C*>(d.obj_)->*m)(std::forward<Args>(args)...);
+    }
+    template <class C, auto M>
+    static void CallFixed(const KRM_Delegate& d, Args... args) {
+        (static_cast<C*>(d.obj_)->*M)(std::forward<Args>(args)...);
     }
     template <class D>
     static void CallFunctor(const KRM_Delegate& d, Args... args) {
@@ -145,5 +163,6 @@ private:
 
 }  // namespace KRM
 
-// Expands to "&Class::Method, \"Method\"" for a delegate's method and name arguments.
-#define KRM_METHOD(...) __VA_ARGS__, ::KRM::MethodNameOf(#__VA_ARGS__)
+// Expands to the method (known at compile time) and its name "Method", for a delegate's method
+// and name arguments: KRM_METHOD(&Class::Method).
+#define KRM_METHOD(...) ::KRM::KRM_MethodConst<__VA_ARGS__>{}, ::KRM::MethodNameOf(#__VA_ARGS__)

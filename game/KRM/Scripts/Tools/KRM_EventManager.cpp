@@ -4,8 +4,13 @@ ENG_REGISTER(KRM::KRM_EventManager);
 
 namespace KRM {
 
+size_t KRM_EventManager::NextEventIndex() {
+    static size_t next = 0;
+    return next++;
+}
+
 void KRM_EventManager::AddListenerInternal(const std::type_info* eventID, const void* action, bool hasAction,
-                                           const std::type_info& actionType, ListFactory make) {
+                                           const std::type_info& actionType, ListFactory make, size_t index) {
     if (!eventID) {
         eng::Log::Error("eventID 是空的");
         return;
@@ -18,6 +23,8 @@ void KRM_EventManager::AddListenerInternal(const std::type_info* eventID, const 
     if (it == Dict_Events.end()) {
         std::unique_ptr<HandlerList> list = make();
         list->Append(action, actionType);
+        if (index >= _fastLists.size()) _fastLists.resize(index + 1, nullptr);
+        _fastLists[index] = list.get();
         Dict_Events.emplace(std::type_index(*eventID), std::move(list));
         return;
     }
@@ -25,7 +32,7 @@ void KRM_EventManager::AddListenerInternal(const std::type_info* eventID, const 
 }
 
 void KRM_EventManager::RemoveListenerInternal(const std::type_info* eventID, const void* action, bool hasAction,
-                                              const std::type_info& actionType) {
+                                              const std::type_info& actionType, size_t index) {
     if (!eventID) {
         eng::Log::Error("eventID 是空的");
         return;
@@ -40,7 +47,10 @@ void KRM_EventManager::RemoveListenerInternal(const std::type_info* eventID, con
         eng::Log::Error("事件类型不匹配: " + eng::DottedName(*eventID));
         return;
     }
-    if (it->second->Count() == 0) Dict_Events.erase(it);
+    if (it->second->Count() == 0) {
+        if (index < _fastLists.size()) _fastLists[index] = nullptr;
+        Dict_Events.erase(it);
+    }
 }
 
 int KRM_EventManager::GetListenerCount(std::type_index eventID) const {
@@ -50,7 +60,10 @@ int KRM_EventManager::GetListenerCount(std::type_index eventID) const {
 
 bool KRM_EventManager::HasListener(std::type_index eventID) const { return Dict_Events.count(eventID) != 0; }
 
-void KRM_EventManager::RemoveAll() { Dict_Events.clear(); }
+void KRM_EventManager::RemoveAll() {
+    Dict_Events.clear();
+    _fastLists.clear();
+}
 
 void KRM_EventManager::OnDestroy() { RemoveAll(); }
 

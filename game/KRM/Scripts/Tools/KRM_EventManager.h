@@ -43,7 +43,7 @@ class KRM_EventManager : public KRM_MonoSingleton<KRM_EventManager> {
 public:
     template <class T>
     void AddListener(const KRM_Handler<T>& action) {
-        AddListenerInternal(&typeid(T), &action, &MakeList<T>);
+        AddListenerInternal(&typeid(T), &action, &MakeList<T>, EventIndex<T>());
     }
     // Member handler: AddListener<T>(this, KRM_METHOD(&C::F_On...)).
     template <class T, class O, class M>
@@ -53,7 +53,7 @@ public:
 
     template <class T>
     void RemoveListener(const KRM_Handler<T>& action) {
-        RemoveListenerInternal(&typeid(T), &action);
+        RemoveListenerInternal(&typeid(T), &action, EventIndex<T>());
     }
     template <class T, class O, class M>
     void RemoveListener(O* target, M method, std::string_view methodName = {}) {
@@ -62,13 +62,11 @@ public:
 
     template <class T>
     void Trigger(const EventArg<T>& args) {
-        auto it = Dict_Events.find(std::type_index(typeid(T)));
-        if (it == Dict_Events.end()) return;
-        auto* list = dynamic_cast<List<T>*>(it->second.get());
-        if (!list) {
-            eng::Log::Error("事件类型不匹配: " + eng::FullTypeName<T>());
-            return;
-        }
+        // The list of T's handlers by T's own index (no hashing of the type's name per trigger);
+        // it was made by MakeList<T>, so it is a List<T>.
+        const size_t index = EventIndex<T>();
+        if (index >= _fastLists.size() || !_fastLists[index]) return;
+        auto* list = static_cast<List<T>*>(_fastLists[index]);
         std::shared_ptr<const std::vector<KRM_Handler<T>>> snapshot = list->handlers;
         for (const KRM_Handler<T>& h : *snapshot) {
             if (!h.IsTargetAlive()) continue;
@@ -132,21 +130,30 @@ private:
     template <class T> static std::unique_ptr<HandlerList> MakeList() { return std::make_unique<List<T>>(); }
 
     template <class T>
-    void AddListenerInternal(const std::type_info* eventID, const KRM_Handler<T>* action, ListFactory make) {
-        AddListenerInternal(eventID, action, action && *action, typeid(KRM_Handler<T>), make);
+    void AddListenerInternal(const std::type_info* eventID, const KRM_Handler<T>* action, ListFactory make,
+                             size_t index) {
+        AddListenerInternal(eventID, action, action && *action, typeid(KRM_Handler<T>), make, index);
     }
     template <class T>
-    void RemoveListenerInternal(const std::type_info* eventID, const KRM_Handler<T>* action) {
-        RemoveListenerInternal(eventID, action, action && *action, typeid(KRM_Handler<T>));
+    void RemoveListenerInternal(const std::type_info* eventID, const KRM_Handler<T>* action, size_t index) {
+        RemoveListenerInternal(eventID, action, action && *action, typeid(KRM_Handler<T>), index);
     }
     void AddListenerInternal(const std::type_info* eventID, const void* action, bool hasAction,
-                             const std::type_info& actionType, ListFactory make);
+                             const std::type_info& actionType, ListFactory make, size_t index);
     void RemoveListenerInternal(const std::type_info* eventID, const void* action, bool hasAction,
-                                const std::type_info& actionType);
+                                const std::type_info& actionType, size_t index);
+    // A small number of its own for each record type, given on first use.
+    static size_t NextEventIndex();
+    template <class T> static size_t EventIndex() {
+        static const size_t index = NextEventIndex();
+        return index;
+    }
     static void ReportFailure(const std::string& eventName, const std::string& className,
                               const std::string& methodName, std::exception_ptr error);
 
     std::unordered_map<std::type_index, std::unique_ptr<HandlerList>> Dict_Events;
+    // The same lists by record type index (nullptr: none), for Trigger.
+    std::vector<HandlerList*> _fastLists;
 };
 
 }  // namespace KRM

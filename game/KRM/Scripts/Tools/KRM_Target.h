@@ -1,12 +1,13 @@
 #pragma once
 // Weak handle to the object a callback belongs to (a component, a scene object, or any
-// object that is not an engine object). An engine target counts as alive while it exists
-// and no Destroy has been requested for it or its scene object; a target that is not an
-// engine object is alive while set.
-#include <memory>
+// object that is not an engine object). An engine target is held by an eng::Ref and counts as
+// alive while it exists and no Destroy has been requested for it or its scene object; a target
+// that is not an engine object is alive while set.
+#include <cstddef>
 #include <type_traits>
 
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 
 namespace KRM {
 
@@ -20,19 +21,19 @@ public:
     }
 
     bool IsSet() const { return raw_ != nullptr; }
-    bool IsEngineObject() const { return handle_ != nullptr; }
+    bool IsEngineObject() const { return engine_.isSet(); }
 
     bool IsAlive() const {
-        if (!handle_) return raw_ != nullptr;
+        if (!engine_.isSet()) return raw_ != nullptr;
         // Destroying an object marks its components and descendants too.
-        const eng::Object* o = handle_->ptr;
+        const eng::Object* o = engine_.get();
         return o && !o->doomed();
     }
 
     // The target's address as given (nullptr when unset or no longer alive).
     const void* get() const { return IsAlive() ? raw_ : nullptr; }
 
-    bool operator==(const KRM_Target& o) const { return raw_ == o.raw_ && handle_ == o.handle_; }
+    bool operator==(const KRM_Target& o) const { return raw_ == o.raw_ && engine_ == o.engine_; }
 
 private:
     template <class C>
@@ -44,11 +45,11 @@ private:
             obj = target;
         else if constexpr (std::is_polymorphic_v<C>)
             obj = dynamic_cast<const eng::Object*>(target);
-        if (obj) handle_ = obj->handle();
+        if (obj) engine_ = eng::Ref<const eng::Object>(obj);
     }
 
-    const void* raw_ = nullptr;
-    std::shared_ptr<eng::ObjectHandle> handle_;
+    const void* raw_ = nullptr;             // the address as given (compared, never dereferenced)
+    eng::Ref<const eng::Object> engine_;  // the engine object, when the target is one
 };
 
 }  // namespace KRM

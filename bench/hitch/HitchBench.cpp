@@ -1,0 +1,69 @@
+// First-use hitches: the grenade range's first 5 seconds, headless and drawn every frame. Each
+// frame's time is taken on the thread's CPU clock (a busy machine's preemption does not count)
+// and the longest frame is set against the median; target: the longest at most 3x the median.
+// Everything the scene's templates need (skeletons, pictures, sounds) is prepared when the scene
+// loads, so the first grenade's explosion costs no more than the next.
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scenes.h"
+#include "engine/core/World.h"
+#include "engine/render/Window.h"
+
+namespace {
+
+double ThreadMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string scene = argc > 1 ? argv[1] : "GrenadeRange";
+    const int frames = argc > 2 ? std::max(2, std::atoi(argv[2])) : 300;  // 5 s at 60 frames a second
+    eng::App::SetHeadless(true);
+    eng::World::Get().Init(DARU_ASSETS_DIR);
+    eng::Log::SetEnabled(false);
+    eng::Random::Seed(1);
+    if (!eng::Window::OpenHeadless()) {
+        std::printf("no offscreen surface\n");
+        return 1;
+    }
+    eng::Window::SetRenderEveryFrame(true);
+    const double load0 = ThreadMs();
+    if (!eng::Scenes::LoadNow(scene)) {
+        std::printf("cannot load scene %s\n", scene.c_str());
+        return 1;
+    }
+    const double loadMs = ThreadMs() - load0;
+    std::vector<double> ms;
+    ms.reserve(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        const double t0 = ThreadMs();
+        eng::World::Get().Frame(1.0f / 60.0f);
+        ms.push_back(ThreadMs() - t0);
+    }
+    const auto longest = std::max_element(ms.begin(), ms.end());
+    std::vector<double> sorted = ms;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    const double ratio = median > 0 ? *longest / median : 0;
+    std::printf("scene %s: load %.2f ms (CPU), %d frames\n", scene.c_str(), loadMs, frames);
+    std::printf("median frame %.3f ms, longest %.3f ms (frame %d, %.2f s)\n", median, *longest,
+                static_cast<int>(longest - ms.begin()) + 1,
+                static_cast<double>(longest - ms.begin() + 1) / 60.0);
+    std::printf("ratio first-use hitch (longest frame vs median): %.2f (target at most 3.0) %s\n", ratio,
+                ratio <= 3.0 ? "ok" : "OVER TARGET");
+    eng::World::Get().Shutdown();
+    return 0;
+}
