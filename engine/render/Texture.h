@@ -59,8 +59,9 @@ public:
     void OnAfterLoad() override;
 
 protected:
-    // Uploads the pixels to the renderer now (when there is one) rather than at the first draw.
-    void OnPrepare() override { Native(); }
+    // Prepares the pixels for the drawing path now (when there is a renderer) rather than at the
+    // first draw: the renderer's texture, or the rasteriser's premultiplied picture.
+    void OnPrepare() override { Upload(); }
 
 public:
 
