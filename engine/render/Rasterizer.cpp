@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -409,6 +410,13 @@ void SampleRow(const PixelImage& img, const PixelRect& c, bool bilinear, int64_t
 // A texel coordinate in 16.16 fixed point, kept within reach of any texture.
 int64_t Fixed16(double v) { return std::llround(std::clamp(v, -1e6, 1e6) * 65536.0); }
 
+inline bool SameColor(Rgba8 a, Rgba8 b) {
+    uint32_t x, y;
+    std::memcpy(&x, &a, 4);
+    std::memcpy(&y, &b, 4);
+    return x == y;
+}
+
 constexpr double kGuard = 1 << 20;  // pixels; triangles reaching further are cut there first
 
 // Cuts a convex polygon to |x|, |y| <= kGuard. Returns the new vertex count.
@@ -677,10 +685,9 @@ void Rasterizer::RasterTriangle(const double* xs, const double* ys, Shade& shade
     struct Bound {
         int64_t A, q, r, qs, rs;  // |A|; the bound is q (+1 if r > 0, for lower bounds)
     };
-    // At most two of each (three sloped edges: one on one side; a horizontal one: one a side).
-    // The unused ones bound nothing, so that every row runs the same steps.
-    constexpr int64_t kFar = int64_t(1) << 40;
-    Bound lower[2] = {{1, -kFar, 0, 0, 0}, {1, -kFar, 0, 0, 0}}, upper[2] = {{1, kFar, 0, 0, 0}, {1, kFar, 0, 0, 0}};
+    // One or two of each: two sloped edges on one side at most, and at least one on each side
+    // (the triangle has an area).
+    Bound lower[2], upper[2];
     int nl = 0, nu = 0;
     const int64_t px0 = bx0 * 256 + 128, W = bx1 - bx0;
     int64_t y0 = by0, y1 = by1;
@@ -715,13 +722,20 @@ void Rasterizer::RasterTriangle(const double* xs, const double* ys, Shade& shade
         b.q += b.qs - carry;
         b.r -= b.A & carry;
     };
-    for (int64_t y = y0; y < y1; ++y) {
-        // Pixels bx0 + [lo, hi).
-        const int64_t lo = std::max({int64_t(0), lower[0].q + (lower[0].r > 0), lower[1].q + (lower[1].r > 0)});
-        const int64_t hi = std::min({W, upper[0].q + 1, upper[1].q + 1});
-        step(lower[0]), step(lower[1]), step(upper[0]), step(upper[1]);
-        if (lo < hi) shade(static_cast<int>(y), static_cast<int>(bx0 + lo), static_cast<int>(bx0 + hi));
-    }
+    auto rows = [&](auto nlTag, auto nuTag) {
+        constexpr int NL = decltype(nlTag)::value, NU = decltype(nuTag)::value;
+        for (int64_t y = y0; y < y1; ++y) {
+            int64_t lo = 0, hi = W;  // pixels bx0 + [lo, hi)
+            for (int i = 0; i < NL; ++i) lo = std::max(lo, lower[i].q + (lower[i].r > 0)), step(lower[i]);
+            for (int i = 0; i < NU; ++i) hi = std::min(hi, upper[i].q + 1), step(upper[i]);
+            if (lo < hi) shade(static_cast<int>(y), static_cast<int>(bx0 + lo), static_cast<int>(bx0 + hi));
+        }
+    };
+    using One = std::integral_constant<int, 1>;
+    using Two = std::integral_constant<int, 2>;
+    if (nl == 1 && nu == 1) rows(One{}, One{});
+    else if (nl == 1) rows(One{}, Two{});
+    else rows(Two{}, One{});
 }
 
 void Rasterizer::Triangles(const RasterVertex* v, int vertexCount, const int* indices, int indexCount,
@@ -738,17 +752,18 @@ void Rasterizer::Triangles(const RasterVertex* v, int vertexCount, const int* in
         if (ia < 0 || ib < 0 || ic < 0 || ia >= vertexCount || ib >= vertexCount || ic >= vertexCount) continue;
         const RasterVertex* tv[3] = {&v[ia], &v[ib], &v[ic]};
         double xs[16], ys[16];
-        bool finite = true, far = false;
+        double reach = 0, sum = 0;
         for (int i = 0; i < 3; ++i) {
             xs[i] = tv[i]->x;
             ys[i] = tv[i]->y;
-            finite = finite && std::isfinite(xs[i]) && std::isfinite(ys[i]);
-            far = far || std::abs(xs[i]) > kGuard || std::abs(ys[i]) > kGuard;
+            sum += xs[i] + ys[i];  // floats: the sum of finite ones stays finite
+            reach = std::max(reach, std::max(std::abs(xs[i]), std::abs(ys[i])));
         }
-        if (!finite) continue;
+        if (!std::isfinite(sum)) continue;
+        const bool far = reach > kGuard;
         const double det = (xs[1] - xs[0]) * (ys[2] - ys[0]) - (xs[2] - xs[0]) * (ys[1] - ys[0]);
         if (det == 0) continue;
-        const bool flatColor = tv[0]->color == tv[1]->color && tv[1]->color == tv[2]->color;
+        const bool flatColor = SameColor(tv[0]->color, tv[1]->color) && SameColor(tv[1]->color, tv[2]->color);
         const bool oneTexel = tex && tex->w == 1 && tex->h == 1;
 
         auto cover = [&](auto& shade) {
@@ -771,13 +786,19 @@ void Rasterizer::Triangles(const RasterVertex* v, int vertexCount, const int* in
             uint32_t p = Premultiply(c.r, c.g, c.b, c.a);
             if (oneTexel) p = Apply<ModKind::Full>(tex->px[0], MakeMod(c));
             if (!p) continue;
-            const bool add = st.blend == RasterBlend::Add;
+            const int mode = st.blend == RasterBlend::Add ? 2 : (p >> 24) == 255 ? 0 : 1;  // opaque, over, add
             const uint32_t ia = 255 - (p >> 24);
             auto shade = [&](int y, int x0, int x1) {
                 uint32_t* row = canvas_.Row(y);
                 if (x1 - x0 >= 8) return FillSpan(row, x0, x1, p, st.blend);
                 // Short spans (most of a mesh's small triangles) right here.
-                for (int x = x0; x < x1; ++x) row[x] = add ? AddSat(p, row[x]) : ia == 0 ? p : p + Scale4(row[x], ia);
+                if (mode == 0) {
+                    for (int x = x0; x < x1; ++x) row[x] = p;
+                } else if (mode == 1) {
+                    for (int x = x0; x < x1; ++x) row[x] = p + Scale4(row[x], ia);
+                } else {
+                    for (int x = x0; x < x1; ++x) row[x] = AddSat(p, row[x]);
+                }
             };
             cover(shade);
             continue;
