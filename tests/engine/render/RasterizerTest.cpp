@@ -400,6 +400,37 @@ TEST(RasterizerTest, TriangleCoverageMatchesFillsAndHandlesTinyHugeAndBrokenOnes
     }
 }
 
+TEST(RasterizerTest, TexturedTrianglesSampleLikeScaledCopies) {
+    // A quad of two triangles over a picture scaled up 4 x 3 (and mirrored in x through its
+    // texture coordinates) gives a scaled copy's pixels, to within the rounding of the weights:
+    // the edges (clamped taps) and the inside (taps read directly) alike, for both filters, plain
+    // and tinted.
+    std::vector<uint32_t> argb(7 * 5);
+    for (size_t i = 0; i < argb.size(); ++i) argb[i] = PackArgb(uint32_t(i * 37 % 256), uint32_t(i * 91 % 256), 128, i % 4 ? 255u : 90u);
+    const PixelImage src = PixelImage::FromArgb(argb.data(), 7, 5, 7);
+    for (RasterFilter filter : {RasterFilter::Nearest, RasterFilter::Bilinear})
+        for (Rgba8 tint : {Rgba8{255, 255, 255, 255}, Rgba8{200, 120, 255, 180}}) {
+            Canvas tri(40, 24, 0xFF202020u), copy(40, 24, 0xFF202020u);
+            Rasterizer r;
+            r.SetTarget(tri.view());
+            const RasterVertex q[4] = {V(6, 3, 1, 0, tint), V(34, 3, 0, 0, tint), V(34, 18, 0, 1, tint), V(6, 18, 1, 1, tint)};
+            const int idx[6] = {0, 1, 2, 0, 2, 3};
+            TriangleStyle ts;
+            ts.texture = &src;
+            ts.filter = filter;
+            r.Triangles(q, 4, idx, 6, ts);
+            r.SetTarget(copy.view());
+            CopyStyle cs;
+            cs.filter = filter;
+            cs.flipX = true;
+            cs.tint = tint;
+            r.Copy(src, {0, 0, 7, 5}, {6, 3, 34, 18}, cs);
+            for (size_t i = 0; i < tri.px.size(); ++i)
+                for (int sh : {0, 8, 16, 24})
+                    ASSERT_NEAR(Ch(tri.px[i], sh), Ch(copy.px[i], sh), 1) << "pixel " << i % 40 << "," << i / 40;
+        }
+}
+
 TEST(RasterizerTest, TexturedTrianglesMapTexelsAndInterpolateColours) {
     // A 4 x 4 numbered texture on a square turned a quarter: texel (x, y) lands at (y, 3 - x) in
     // 4-pixel blocks.
