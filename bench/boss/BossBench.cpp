@@ -3,13 +3,15 @@
 // banknotes (200, 1,000, 5,000) and the Daru spraying at the boss. Prints the median frame as
 // a share of 16.7 ms with each phase's share (target at most 1/8), and how the frame grows with
 // the banknotes. The fight with 200 banknotes is also measured with the frame drawn on a
-// 540 x 960 offscreen surface.
+// 540 x 960 offscreen surface (`--sdl-renderer`: by SDL's software renderer instead of the
+// engine's rasteriser, for comparison).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <unordered_set>
@@ -30,6 +32,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scenes.h"
 #include "engine/core/World.h"
+#include "engine/render/Renderer2D.h"
 #include "engine/render/Window.h"
 #include "engine/ui/Joystick.h"
 #include "support/RatioReporter.h"
@@ -222,6 +225,14 @@ BENCHMARK(BM_BusiestFightDrawn)->Arg(200)->Iterations(600)->Unit(benchmark::kMil
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--sdl-renderer") == 0) {
+            Renderer2D::SetSurfaceDrawing(SurfaceDrawing::SdlRenderer);
+            std::printf("drawing with SDL's software renderer\n");
+            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
     bench_support::RunAll(argc, argv);
     for (const auto& [n, f] : results) {
         const double share = f.medianMs / kFrameBudgetMs;
