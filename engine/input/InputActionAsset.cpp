@@ -17,9 +17,10 @@ struct Registry {
     std::vector<InputActionAsset*> assets;
     uint64_t frame = 0;
 };
+// Never destroyed: an asset may outlive static destruction (exit() called inside a frame).
 Registry& Live() {
-    static Registry r;
-    return r;
+    static Registry* r = new Registry();
+    return *r;
 }
 
 using input_names::SameName;

@@ -1,15 +1,19 @@
 #include "engine/ui/EventSystem.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "engine/core/World.h"
 #include "engine/input/InputDevices.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UISystem.h"
 
 namespace eng {
@@ -43,6 +47,44 @@ template <class H, class F> bool ExecuteOn(SceneObject* o, const char* what, F&&
     return any;
 }
 
+// The topmost pointer target at a screen point among elements listed in drawing order.
+SceneObject* TopmostAt(const std::vector<UISystem::Element>& elems, Vec2 screen) {
+    for (size_t i = elems.size(); i-- > 0;) {
+        const UISystem::Element& e = elems[i];
+        if (!e.graphic->raycastTarget || !e.group.blocksRaycasts) continue;
+        Vec2 local;
+        if (ui::ToLocal(e.toScreen, screen, &local) && e.graphic->HitTest(local, e.rect)) return e.object;
+    }
+    return nullptr;
+}
+
+Rect ScreenRectOf(const Selectable& s) {
+    UiGeometry g = RectTransform::GeometryOf(s.transform());
+    return ui::ScreenBounds(g.toScreen, g.rect);
+}
+Vec2 Centre(const Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+
+// Interactable and hit by the pointer at its centre (itself or something under it).
+bool Reachable(const Selectable& s, const std::vector<UISystem::Element>& elems) {
+    if (s.object().doomed() || !s.IsInteractable()) return false;
+    for (const SceneObject* o = TopmostAt(elems, Centre(ScreenRectOf(s))); o; o = o->parent())
+        if (o == &s.object()) return true;
+    return false;
+}
+bool Navigable(const Selectable& s, const std::vector<UISystem::Element>& elems) {
+    return s.navigation != SelectableNavigation::None && Reachable(s, elems);
+}
+
+Vec2 Unit(MoveDirection dir) {
+    switch (dir) {
+        case MoveDirection::Left: return {-1, 0};
+        case MoveDirection::Right: return {1, 0};
+        case MoveDirection::Up: return {0, 1};
+        case MoveDirection::Down: return {0, -1};
+        default: return {0, 0};
+    }
+}
+
 template <class H, class F> SceneObject* ExecuteHierarchy(SceneObject* start, const char* what, F&& fn) {
     SceneObject* o = FindHandler<H>(start);
     if (o) ExecuteOn<H>(o, what, fn);
@@ -73,6 +115,7 @@ void EventSystem::SetSelectedGameObject(SceneObject* obj) {
     if (old) ExecuteOn<SelectHandler>(old, "OnDeselect", [](SelectHandler& h) { h.OnDeselect(); });
     if (gen == generation_) {
         selected_ = obj ? Ref<SceneObject>(obj) : Ref<SceneObject>();
+        if (Trace::IsOpen()) Trace::Emit("ui_selected", {{"name", obj ? Json(obj->name()) : Json()}});
         if (obj) ExecuteOn<SelectHandler>(obj, "OnSelect", [](SelectHandler& h) { h.OnSelect(); });
     }
     selecting_ = false;
@@ -221,12 +264,67 @@ void EventSystem::Submit() {
     ExecuteOn<SubmitHandler>(s, "OnSubmit", [](SubmitHandler& h) { h.OnSubmit(); });
 }
 
+// ---- navigation -------------------------------------------------------------------------------
+
+bool EventSystem::IsNavigable(const Selectable& s) const { return Navigable(s, UISystem::Get().Collect()); }
+
+Selectable* EventSystem::FindSelectable(const Selectable& from, MoveDirection dir) const {
+    const Vec2 d = Unit(dir);
+    if (d == Vec2(0)) return nullptr;
+    const std::vector<UISystem::Element> elems = UISystem::Get().Collect();
+    const Rect r = ScreenRectOf(from);
+    const Vec2 origin = Centre(r) + d * Vec2(r.w / 2, r.h / 2);
+    Selectable* best = nullptr;
+    float bestScore = 0;
+    for (Selectable* s : UISystem::Get().Selectables()) {
+        if (s == &from || !Navigable(*s, elems)) continue;
+        const Vec2 v = Centre(ScreenRectOf(*s)) - origin;
+        const float along = glm::dot(d, v);
+        if (along <= 0) continue;
+        const float score = along / glm::dot(v, v);
+        if (score > bestScore) bestScore = score, best = s;
+    }
+    return best;
+}
+
+Selectable* EventSystem::FirstSelectable() const {
+    const std::vector<UISystem::Element> elems = UISystem::Get().Collect();
+    Selectable* best = nullptr;
+    Vec2 bestAt(0);
+    for (Selectable* s : UISystem::Get().Selectables()) {
+        if (!Navigable(*s, elems)) continue;
+        const Vec2 c = Centre(ScreenRectOf(*s));
+        constexpr float kSameRow = 0.5f;  // pixels
+        if (!best || c.y > bestAt.y + kSameRow || (std::abs(c.y - bestAt.y) <= kSameRow && c.x < bestAt.x))
+            best = s, bestAt = c;
+    }
+    return best;
+}
+
+bool EventSystem::SelectionTakesMoves() const {
+    SceneObject* s = selected_.get();
+    if (!s || s->doomed() || !s->activeInHierarchy()) return false;
+    if (const Selectable* sel = s->GetComponent<Selectable>()) return Reachable(*sel, UISystem::Get().Collect());
+    return Handles<MoveHandler>(*s);
+}
+
+void EventSystem::Move(MoveDirection dir) {
+    if (dir == MoveDirection::None) return;
+    if (SelectionTakesMoves()) {
+        ExecuteOn<MoveHandler>(selected_.get(), "OnMove", [dir](MoveHandler& h) { h.OnMove(dir); });
+        return;
+    }
+    if (Selectable* first = FirstSelectable()) SetSelectedGameObject(&first->object());
+}
+
 // ---- devices ----------------------------------------------------------------------------------
 
 void EventSystem::Process() {
     ProcessMouse();
     ProcessTouches();
     if (submitKeys) ProcessSubmit();
+    if (navigationKeys) ProcessMove();
+    else heldMove_ = MoveDirection::None;
 }
 
 void EventSystem::ProcessMouse() {
@@ -286,13 +384,89 @@ void EventSystem::ProcessTouches() {
     }
 }
 
+namespace {
+// Highest reading of a control during this frame, so a press and release inside one frame
+// (a quick key tap) still counts.
+float HighThisFrame(InputDeviceKind device, uint16_t code) {
+    InputControl c;
+    c.device = device;
+    c.code = code;
+    return InputDevices::Get().Sample(c).high;
+}
+}  // namespace
+
 void EventSystem::ProcessSubmit() {
     InputDevices& dev = InputDevices::Get();
+    const float pressPoint = dev.settings().pressPoint;
+    const auto key = [](Key k) { return HighThisFrame(InputDeviceKind::Keyboard, static_cast<uint16_t>(k)); };
+    const bool pad = dev.gamepadCount() > 0;
+    const bool pressed = key(Key::Enter) >= pressPoint || key(Key::NumpadEnter) >= pressPoint ||
+                         (pad && HighThisFrame(InputDeviceKind::Gamepad, static_cast<uint16_t>(GamepadButton::South)) >=
+                                     pressPoint);
+    if (pressed && !submitHeld_) Submit();
+    // Still down at the end of the frame: no new submit until it is let go.
     bool held = dev.KeyHeld(Key::Enter) || dev.KeyHeld(Key::NumpadEnter);
     for (int slot = 0; slot < InputDevices::MaxSlots && !held; ++slot)
         held = dev.GamepadConnected(slot) && dev.GamepadButtonHeld(slot, GamepadButton::South);
-    if (held && !submitHeld_) Submit();
     submitHeld_ = held;
+}
+
+namespace {
+MoveDirection DirectionOf(float x, float y, float threshold) {
+    if (std::max(std::abs(x), std::abs(y)) < threshold) return MoveDirection::None;
+    if (std::abs(x) > std::abs(y)) return x > 0 ? MoveDirection::Right : MoveDirection::Left;
+    return y > 0 ? MoveDirection::Up : MoveDirection::Down;
+}
+}  // namespace
+
+void EventSystem::ProcessMove() {
+    // Each side: the strongest of its arrow key, d-pad button and left-stick half, now and at
+    // its highest during this frame (a tap inside one frame is seen only there).
+    InputDevices& dev = InputDevices::Get();
+    const bool pad = dev.gamepadCount() > 0;
+    struct Reading {
+        float now = 0, high = 0;
+    };
+    const auto side = [&](Key k, GamepadButton b, uint16_t stick) {
+        Reading r;
+        const auto add = [&](InputDeviceKind device, uint16_t code) {
+            InputControl c;
+            c.device = device;
+            c.code = code;
+            const ControlSample s = dev.Sample(c);
+            r.now = std::max(r.now, s.magnitude);
+            r.high = std::max(r.high, s.high);
+        };
+        add(InputDeviceKind::Keyboard, static_cast<uint16_t>(k));
+        if (pad) {
+            add(InputDeviceKind::Gamepad, static_cast<uint16_t>(b));
+            add(InputDeviceKind::Gamepad, stick);
+        }
+        return r;
+    };
+    const Reading right = side(Key::RightArrow, GamepadButton::DpadRight, InputControl::PadLeftStickRight);
+    const Reading left = side(Key::LeftArrow, GamepadButton::DpadLeft, InputControl::PadLeftStickLeft);
+    const Reading up = side(Key::UpArrow, GamepadButton::DpadUp, InputControl::PadLeftStickUp);
+    const Reading down = side(Key::DownArrow, GamepadButton::DpadDown, InputControl::PadLeftStickDown);
+    const MoveDirection held = DirectionOf(right.now - left.now, up.now - down.now, moveThreshold);
+    const double now = Time::unscaledTime();
+    if (held == MoveDirection::None) {
+        // Pressed and let go inside this frame: one move.
+        const MoveDirection tapped = DirectionOf(right.high - left.high, up.high - down.high, moveThreshold);
+        const bool wasHeld = heldMove_ != MoveDirection::None;
+        heldMove_ = MoveDirection::None;
+        if (tapped != MoveDirection::None && !wasHeld) Move(tapped);
+        return;
+    }
+    if (held != heldMove_) {
+        heldMove_ = held;
+        nextMoveTime_ = now + moveRepeatDelay;
+    } else if (now >= nextMoveTime_) {
+        nextMoveTime_ = std::max(nextMoveTime_ + moveRepeatInterval, now);
+    } else {
+        return;
+    }
+    Move(held);
 }
 
 void EventSystem::Reset() {
@@ -301,9 +475,15 @@ void EventSystem::Reset() {
     selecting_ = false;
     for (bool& d : mouseDown_) d = false;
     submitHeld_ = false;
+    heldMove_ = MoveDirection::None;
+    nextMoveTime_ = 0;
     dragThreshold = 10;
     doubleClickTime = 0.3;
     submitKeys = true;
+    navigationKeys = true;
+    moveThreshold = 0.5f;
+    moveRepeatDelay = 0.5;
+    moveRepeatInterval = 0.1;
     ++generation_;
 }
 

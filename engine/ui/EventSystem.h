@@ -18,6 +18,14 @@
 // to another object than the press, the press is let go (pointer up, no click). Release:
 // pointer up to the pressed object, a click when the pointer is released over that same
 // handler, and the end of the drag.
+//
+// Navigation: the arrow keys, any gamepad's d-pad and left stick make moves (on the press, or
+// when the stick crosses moveThreshold; held, again after moveRepeatDelay and then every
+// moveRepeatInterval real seconds, so it works at time scale 0). A move goes to the selection's
+// move handlers (a control selects its nearest neighbour that way, a slider steps). With no
+// selection, or one that is hidden, covered or not interactable, a move selects the first
+// navigable control: the topmost, then leftmost. Navigable: navigation not "None",
+// interactable, and the pointer would reach it (the raycast at its centre hits it or a child).
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -31,6 +39,7 @@ namespace eng {
 class Canvas;
 class Graphic;
 class SceneObject;
+class Selectable;
 
 struct UiRaycastHit {
     SceneObject* object = nullptr;
@@ -63,6 +72,20 @@ public:
     float dragThreshold = 10;     // screen pixels
     double doubleClickTime = 0.3;  // real seconds between presses that count as one more click
     bool submitKeys = true;       // Enter / the gamepad's south button submit the selection
+    bool navigationKeys = true;   // arrow keys, d-pad and left stick move the selection
+    float moveThreshold = 0.5f;   // stick deflection (after the dead zone) that makes a move
+    double moveRepeatDelay = 0.5;     // real seconds a held move waits before it repeats
+    double moveRepeatInterval = 0.1;  // real seconds between repeats
+
+    // ---- navigation ----
+    // A control a move may select (see above).
+    bool IsNavigable(const Selectable& s) const;
+    // The nearest navigable control from `from` in that direction (none: nullptr). Scored on
+    // the screen from the middle of `from`'s edge on that side: the distance along the
+    // direction over the squared distance, so near and aligned controls win.
+    Selectable* FindSelectable(const Selectable& from, MoveDirection dir) const;
+    // The topmost navigable control, the leftmost of equals; nullptr when there is none.
+    Selectable* FirstSelectable() const;
 
     // ---- driving the pointers (the frame does this from the devices; tests and tools may too) ----
     void PointerDown(int pointerId, PointerButton button, Vec2 screen);
@@ -70,6 +93,8 @@ public:
     void PointerUp(int pointerId, Vec2 screen);
     // Sends OnSubmit to the selected object's submit handlers.
     void Submit();
+    // One navigation move: to the selection's move handlers, or selecting the first control.
+    void Move(MoveDirection dir);
 
     // ---- engine side ----
     // Reads the mouse, the touches and the submit keys (phase 1, before the input window closes).
@@ -89,6 +114,8 @@ private:
     void ProcessMouse();
     void ProcessTouches();
     void ProcessSubmit();
+    void ProcessMove();
+    bool SelectionTakesMoves() const;
     void DeselectIfSelectionChanged(SceneObject* hit);
 
     std::map<int, Pointer> pointers_;
@@ -96,6 +123,8 @@ private:
     bool selecting_ = false;
     bool mouseDown_[3] = {false, false, false};
     bool submitHeld_ = false;
+    MoveDirection heldMove_ = MoveDirection::None;
+    double nextMoveTime_ = 0;
     uint64_t generation_ = 0;  // grows on Reset: work begun before it is dropped
 };
 

@@ -80,4 +80,13 @@ public:
     virtual void OnSubmit() = 0;
 };
 
+// A navigation move (arrow keys, d-pad, left stick) while the object is selected.
+enum class MoveDirection : uint8_t { Left, Up, Right, Down, None };
+
+class MoveHandler {
+public:
+    virtual ~MoveHandler() = default;
+    virtual void OnMove(MoveDirection dir) = 0;
+};
+
 }  // namespace eng

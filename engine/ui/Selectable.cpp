@@ -46,6 +46,11 @@ void Selectable::OnPointerUp(PointerEvent& e) {
     if (pressedBy_ == e.pointerId) pressedBy_ = kNone;
 }
 
+void Selectable::OnMove(MoveDirection dir) {
+    if (navigation == SelectableNavigation::None) return;
+    if (Selectable* next = EventSystem::current().FindSelectable(*this, dir)) next->Select();
+}
+
 void Selectable::OnLiveChanged(bool live) {
     if (live) {
         UISystem::Get().AddSelectable(this);
@@ -62,7 +67,7 @@ void Selectable::Bind(Fields& f) {
     Component::Bind(f);
     f("interactable", interactable)("targetGraphic", targetGraphic)("transition", transition);
     f("normalColor", normalColor)("pressedColor", pressedColor)("selectedColor", selectedColor);
-    f("disabledColor", disabledColor);
+    f("disabledColor", disabledColor)("navigation", navigation);
 }
 
 }  // namespace eng

@@ -5,7 +5,12 @@
 // it is; a control that does not is still a pointer target, so it keeps the pointer from
 // what lies under it.
 //
-//   {"type": "Button", "interactable": true, "targetGraphic": {"ref": "."}, "transition": "ColorTint"}
+// Navigation: while selected, a move (arrow keys, d-pad, left stick) selects the nearest
+// navigable control in that direction (EventSystem). "None" takes a control out of it: it is
+// never chosen by a move, and a move while it is selected goes nowhere.
+//
+//   {"type": "Button", "interactable": true, "targetGraphic": {"ref": "."}, "transition": "ColorTint",
+//    "navigation": "Automatic"}
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
@@ -18,8 +23,13 @@ namespace eng {
 class Graphic;
 
 enum class SelectableTransition { None, ColorTint };
+enum class SelectableNavigation { None, Automatic };
 
-class Selectable : public Component, public PointerDownHandler, public PointerUpHandler, public SelectHandler {
+class Selectable : public Component,
+                   public PointerDownHandler,
+                   public PointerUpHandler,
+                   public SelectHandler,
+                   public MoveHandler {
 public:
     Selectable();
     ~Selectable() override;
@@ -31,6 +41,7 @@ public:
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color selectedColor{0.96f, 0.96f, 0.96f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    SelectableNavigation navigation = SelectableNavigation::Automatic;
 
     // Own flag, live, and every canvas group above allows interaction.
     bool IsInteractable() const;
@@ -46,6 +57,8 @@ public:
     void OnPointerUp(PointerEvent& e) override;
     void OnSelect() override {}
     void OnDeselect() override {}
+    // Selects the nearest navigable control in that direction, if any (nothing with "None").
+    void OnMove(MoveDirection dir) override;
 
     void Bind(Fields& f) override;
 
@@ -64,3 +77,5 @@ private:
 
 ENG_ENUM_NAMES(eng::SelectableTransition, {"None", eng::SelectableTransition::None},
                {"ColorTint", eng::SelectableTransition::ColorTint});
+ENG_ENUM_NAMES(eng::SelectableNavigation, {"None", eng::SelectableNavigation::None},
+               {"Automatic", eng::SelectableNavigation::Automatic});

@@ -123,6 +123,19 @@ void Slider::OnDrag(PointerEvent& e) {
     if (CanDrag(e)) UpdateDrag(e);
 }
 
+void Slider::OnMove(MoveDirection dir) {
+    const bool horizontal = dir == MoveDirection::Left || dir == MoveDirection::Right;
+    if (dir == MoveDirection::None || horizontal != (axis() == 0) || navigation == SelectableNavigation::None) {
+        Selectable::OnMove(dir);
+        return;
+    }
+    if (!IsInteractable()) return;
+    // Towards the right or the top is towards maxValue unless the slider is reversed.
+    const bool forward = dir == MoveDirection::Right || dir == MoveDirection::Up;
+    const float step = whole_ ? 1.0f : (max_ - min_) * 0.1f;
+    setValue(value_ + (forward != reversed() ? step : -step));
+}
+
 void Slider::Bind(Fields& f) {
     Selectable::Bind(f);
     f("fillRect", fillRect)("handleRect", handleRect)("direction", direction)("minValue", min_)("maxValue", max_);

@@ -8,6 +8,9 @@
 // current value again, or a value that clamps or rounds to it, runs nothing.
 // SetValueWithoutNotify changes it silently. Not-a-number counts as minValue.
 //
+// Selected, a move along its axis (left/right, up/down for vertical ones) steps the value
+// towards that end; a move across the axis navigates as any control does.
+//
 //   {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 1, "wholeNumbers": false,
 //    "direction": "LeftToRight", "fillRect": {"ref": "Fill Area/Fill"}, "handleRect": {"ref": "Handle Slide Area/Handle"}}
 #include "engine/core/Ref.h"
@@ -46,6 +49,9 @@ public:
     void OnPointerDown(PointerEvent& e) override;
     void OnInitializePotentialDrag(PointerEvent& e) override;
     void OnDrag(PointerEvent& e) override;
+    // Along its axis a move steps the value (a tenth of the range, 1 with wholeNumbers);
+    // across it, it navigates.
+    void OnMove(MoveDirection dir) override;
     void Bind(Fields& f) override;
 
 protected:

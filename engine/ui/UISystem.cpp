@@ -83,6 +83,13 @@ void UISystem::RemoveCanvas(Canvas* c) { if (c) canvases_.remove(*c); }
 void UISystem::AddSelectable(Selectable* s) { selectables_.add(s); }
 void UISystem::RemoveSelectable(Selectable* s) { if (s) selectables_.remove(*s); }
 
+std::vector<Selectable*> UISystem::Selectables() const {
+    std::vector<Selectable*> out;
+    out.reserve(selectables_.size());
+    for (Selectable* s : selectables_) out.push_back(s);
+    return out;
+}
+
 std::vector<Canvas*> UISystem::SortedCanvases() const {
     struct Entry {
         Canvas* c;

@@ -62,6 +62,8 @@ public:
     void AddSelectable(Selectable* s);
     void RemoveSelectable(Selectable* s);
     size_t canvasCount() const { return canvases_.size(); }
+    // The live controls, in the order they became live.
+    std::vector<Selectable*> Selectables() const;
 
 private:
     UISystem();

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,40 @@ inline int RunDaru(const std::string& args, const std::string& env = "") {
     std::string cmd = env + (env.empty() ? "" : " ") + std::string(DARU_BIN_DIR) + "/daru " + args + " > /dev/null 2>&1";
     int rc = std::system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+// `daru ARGS` run in the folder `dir` (an input script's relative screenshot and dump files land there).
+inline int RunDaruIn(const std::string& dir, const std::string& args) {
+    return RunDaru(args, "cd '" + dir + "' &&");
+}
+
+// A copy of the game's assets under `dir` whose boot scene has the launcher's cheat-panel switch
+// on (the designers' setting "_m开启歪瓜"); the path of the copy, or "" when it cannot be made.
+inline std::string AssetsWithCheatPanel(const std::string& dir) {
+    namespace fs = std::filesystem;
+    const fs::path to = fs::path(dir) / "assets";
+    std::error_code ec;
+    fs::remove_all(to, ec);
+    fs::create_directories(to.parent_path(), ec);
+    fs::copy(fs::path(DARU_SOURCE_DIR) / "assets", to, fs::copy_options::recursive, ec);
+    if (ec) return "";
+    const fs::path boot = to / "Scenes" / "Boot.json";
+    nlohmann::json scene;
+    {
+        std::ifstream in(boot);
+        if (!in) return "";
+        scene = nlohmann::json::parse(in, nullptr, false);
+    }
+    bool set = false;
+    for (auto& o : scene["objects"])
+        for (auto& c : o["components"])
+            if (c.value("type", "") == "Launcher") {
+                c["_m开启歪瓜"] = true;
+                set = true;
+            }
+    if (!set) return "";
+    std::ofstream(boot) << scene.dump(1);
+    return to.string();
 }
 
 }  // namespace program_run

@@ -1,0 +1,167 @@
+// The whole game's simulation speed: the headless playthrough (tests/e2e/playthrough: boot, menu,
+// three levels, the boss, an ending, restart, pause, home, quit; about 61.5 s of play) run by the
+// real program's frame driver, once without drawing and once drawn every frame at 540 x 960.
+// Each run is a child process of its own (a fresh world, as in the program), timed on the wall
+// clock; the figure is simulated seconds per wall second, for the whole run and for its frames
+// after the program's start-up (the managers' data: sounds synthesised, tuning read; timed by a
+// run of its first two frames and taken off). Targets: at least 100 without drawing, at least 10
+// with drawing.
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Runner.h"
+#include "engine/render/Window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Setup {
+    std::string assets, script, trace;
+} gSetup;
+
+// The committed playthrough without its screenshots and dumps, and a copy of the assets with the
+// cheat panel switched on (the script uses it), in a fresh temporary folder.
+bool Prepare() {
+    const fs::path dir = fs::temp_directory_path() / ("daru-bench-game-" + std::to_string(getpid()));
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir, ec);
+    fs::copy(fs::path(DARU_ASSETS_DIR), dir / "assets", fs::copy_options::recursive, ec);
+    if (ec) return false;
+    const fs::path boot = dir / "assets" / "Scenes" / "Boot.json";
+    nlohmann::json scene = nlohmann::json::parse(std::ifstream(boot), nullptr, false);
+    if (scene.is_discarded()) return false;
+    for (auto& o : scene["objects"])
+        for (auto& c : o["components"])
+            if (c.value("type", "") == "Launcher") c["_m开启歪瓜"] = true;
+    std::ofstream(boot) << scene.dump(1);
+
+    std::ifstream in(fs::path(DARU_ASSETS_DIR).parent_path() / "tests" / "e2e" / "playthrough" / "playthrough.txt");
+    if (!in) return false;
+    std::ofstream out(dir / "playthrough.txt");
+    for (std::string line; std::getline(in, line);)
+        if (line.find(" screenshot ") == std::string::npos && line.find(" dump ") == std::string::npos)
+            out << line << '\n';
+    gSetup = {(dir / "assets").string(), (dir / "playthrough.txt").string(), (dir / "trace.jsonl").string()};
+    return true;
+}
+
+struct Result {
+    double wall = 0, simulated = 0;
+    int code = -1;
+};
+
+// One playthrough in a child process (or only its first `frames`); its wall time and the
+// simulated time its trace ends at.
+Result PlayOnce(bool draw, int64_t frames = -1) {
+    Result r;
+    int pipefd[2];
+    if (pipe(pipefd) != 0) return r;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipefd[0]);
+        eng::RunOptions o;
+        o.headless = true;
+        o.seedSet = true;
+        o.seed = 1;
+        o.seconds = 75;
+        o.frames = frames;
+        o.assets = gSetup.assets;
+        o.input = gSetup.script;
+        o.trace = gSetup.trace;
+        o.prefs = gSetup.script + ".prefs.json";
+        eng::Window::SetRenderEveryFrame(draw);
+        const auto t0 = std::chrono::steady_clock::now();
+        const int code = eng::Runner::Run(o);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double msg[2] = {wall, static_cast<double>(code)};
+        if (write(pipefd[1], msg, sizeof msg) != static_cast<ssize_t>(sizeof msg)) _exit(3);
+        _exit(0);
+    }
+    close(pipefd[1]);
+    double msg[2] = {0, -1};
+    const bool got = read(pipefd[0], msg, sizeof msg) == static_cast<ssize_t>(sizeof msg);
+    close(pipefd[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!got) return r;
+    r.wall = msg[0];
+    r.code = static_cast<int>(msg[1]);
+    std::ifstream t(gSetup.trace);
+    for (std::string line; std::getline(t, line);)
+        if (line.find("\"run_ended\"") != std::string::npos) r.simulated = nlohmann::json::parse(line)["t"];
+    return r;
+}
+
+struct Speed {
+    double whole = 0, afterStartUp = 0;  // simulated seconds per wall second, best runs
+};
+std::map<std::string, Speed> gSpeed;
+
+void BM_Playthrough(benchmark::State& state, bool draw, const std::string& name) {
+    Speed best;
+    for (auto _ : state) {
+        const Result start = PlayOnce(draw, 2);
+        const Result r = PlayOnce(draw);
+        if (r.code != 0 || r.simulated <= 0 || r.wall <= start.wall || start.code != 0) {
+            state.SkipWithError("the playthrough did not run to its end");
+            return;
+        }
+        state.SetIterationTime(r.wall);
+        best.whole = std::max(best.whole, r.simulated / r.wall);
+        best.afterStartUp = std::max(best.afterStartUp, (r.simulated - start.simulated) / (r.wall - start.wall));
+        state.counters["simulated_s"] = r.simulated;
+        state.counters["start_up_s"] = start.wall;
+    }
+    state.counters["sim_per_wall"] = best.whole;
+    state.counters["after_start_up"] = best.afterStartUp;
+    gSpeed[name] = best;
+}
+BENCHMARK_CAPTURE(BM_Playthrough, without_drawing, false, "without drawing")
+    ->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Playthrough, drawn_540x960, true, "drawn at 540x960")
+    ->Iterations(2)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!Prepare()) {
+        std::printf("cannot prepare the playthrough's assets and script\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    std::error_code ec;
+    fs::remove_all(fs::path(gSetup.assets).parent_path(), ec);
+    const struct {
+        const char* name;
+        double target;
+    } figures[] = {{"without drawing", 100}, {"drawn at 540x960", 10}};
+    bool all = true;
+    for (const auto& f : figures) {
+        auto it = gSpeed.find(f.name);
+        if (it == gSpeed.end()) {
+            std::printf("playthrough %s: missing figure\n", f.name);
+            all = false;
+            continue;
+        }
+        const Speed& v = it->second;
+        std::printf("playthrough %s: %.1f simulated seconds per wall second, %.1f after the start-up "
+                    "(target at least %.0f) %s\n",
+                    f.name, v.whole, v.afterStartUp, f.target, v.afterStartUp >= f.target ? "ok" : "UNDER TARGET");
+    }
+    return all ? 0 : 1;
+}
