@@ -2,13 +2,16 @@
 // drawing): the boss in its orbit volley with a money throw every second, 20 minions, N landed
 // banknotes (200, 1,000, 5,000) and the Daru spraying at the boss. Prints the median frame as
 // a share of 16.7 ms with each phase's share (target at most 1/8), and how the frame grows with
-// the banknotes.
+// the banknotes. The fight with 200 banknotes is also measured with the frame drawn on a
+// 540 x 960 offscreen surface (`--sdl-renderer`: by SDL's software renderer instead of the
+// engine's rasteriser, for comparison).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <unordered_set>
@@ -29,6 +32,8 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scenes.h"
 #include "engine/core/World.h"
+#include "engine/render/Renderer2D.h"
+#include "engine/render/Window.h"
 #include "engine/ui/Joystick.h"
 #include "support/RatioReporter.h"
 
@@ -92,6 +97,7 @@ struct Figures {
     int notes = 0, minions = 0, bullets = 0;
 };
 std::map<int, Figures> results;
+std::map<int, Figures> drawnResults;  // the frame drawn at 540 x 960
 
 template <class T> T& Make(const char* path, Vec2 at) {
     return Instantiate(*Resources::Load<T>(path), Vec3(at, 0), Quat(1, 0, 0, 0));
@@ -99,11 +105,15 @@ template <class T> T& Make(const char* path, Vec2 at) {
 
 class Fight {
 public:
-    explicit Fight(int landedNotes) : notes_(landedNotes) {
+    Fight(int landedNotes, bool drawn) : notes_(landedNotes), drawn_(drawn) {
         App::SetHeadless(true);
         World::Get().Reset();
         World::Get().Init(DARU_ASSETS_DIR);
         Log::SetEnabled(false);
+        if (drawn_) {
+            Window::OpenHeadless(540, 960);
+            Window::SetRenderEveryFrame(true);
+        }
         Random::Seed(1);
         World::Get().LoadSceneNow("BossArena_3");
         for (int i = 0; i < 10; ++i) World::Get().Frame(kFrame);
@@ -123,7 +133,13 @@ public:
         for (int i = 0; i < notes_; ++i) Drop();
         for (int i = 0; i < 180; ++i) Step();  // everything landed, started and in motion
     }
-    ~Fight() { World::Get().Reset(); }
+    ~Fight() {
+        World::Get().Reset();
+        if (drawn_) {
+            Window::SetRenderEveryFrame(false);
+            Window::Close();
+        }
+    }
 
     // A banknote somewhere in the arena, landed a few hundredths of a second later.
     void Drop() {
@@ -162,6 +178,7 @@ public:
     }
 
     int notes_;
+    bool drawn_;
     int frames_ = 0;
     Mgr_Game* game_ = nullptr;
     Enemy_Boss* boss_ = nullptr;
@@ -174,17 +191,17 @@ public:
 FirstProbe first;
 LastProbe last;
 
-void BM_BusiestFight(benchmark::State& state) {
+void MeasureFight(benchmark::State& state, bool drawn) {
     const int notes = static_cast<int>(state.range(0));
     World::AddSystem(&first);
     World::AddSystem(&last);
     {
-        Fight fight(notes);
+        Fight fight(notes, drawn);
         std::vector<double> frames;
         for (double& p : watch.parts) p = 0;
         for (auto _ : state) frames.push_back(fight.Step());
         std::sort(frames.begin(), frames.end());
-        Figures& f = results[notes];
+        Figures& f = (drawn ? drawnResults : results)[notes];
         f.medianMs = frames[frames.size() / 2];
         f.p90Ms = frames[frames.size() * 9 / 10];
         double sum = 0;
@@ -199,11 +216,23 @@ void BM_BusiestFight(benchmark::State& state) {
     World::RemoveSystem(&first);
     World::RemoveSystem(&last);
 }
+void BM_BusiestFight(benchmark::State& state) { MeasureFight(state, false); }
 BENCHMARK(BM_BusiestFight)->Arg(200)->Arg(1000)->Arg(5000)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+void BM_BusiestFightDrawn(benchmark::State& state) { MeasureFight(state, true); }
+BENCHMARK(BM_BusiestFightDrawn)->Arg(200)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--sdl-renderer") == 0) {
+            Renderer2D::SetSurfaceDrawing(SurfaceDrawing::SdlRenderer);
+            std::printf("drawing with SDL's software renderer\n");
+            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
     bench_support::RunAll(argc, argv);
     for (const auto& [n, f] : results) {
         const double share = f.medianMs / kFrameBudgetMs;
@@ -214,6 +243,12 @@ int main(int argc, char** argv) {
                     n, f.notes, f.minions, f.bullets, f.medianMs, 100 * share, verdict.c_str(), f.p90Ms);
         std::printf("  phases:");
         for (int i = 0; i < kParts; ++i) std::printf(" %s %.1f%%%s", kPartNames[i], 100 * f.parts[i], i + 1 < kParts ? "," : "\n");
+    }
+    for (const auto& [n, f] : drawnResults) {
+        const double share = f.medianMs / kFrameBudgetMs;
+        std::printf("busiest fight drawn at 540x960, %d landed banknotes: median frame %.3f ms = %.1f%% of 16.7 ms "
+                    "(target at most 12.5%%) %s; 90th percentile %.3f ms; drawing %.1f%% of the frame\n",
+                    n, f.medianMs, 100 * share, share <= 0.125 ? "ok" : "OVER TARGET", f.p90Ms, 100 * f.parts[kRender]);
     }
     if (results.count(200))
         for (const int n : {1000, 5000})

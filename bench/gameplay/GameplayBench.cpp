@@ -2,7 +2,8 @@
 // him, the pet ticking beside him, the microphone pulling 100 items in (topped up before every
 // frame), every chest broken open. One whole frame (scripts, physics, skeletons and particles, tweens, and
 // drawing at 540 x 960 headless) is timed; the median is printed as a share of a 16.7 ms
-// frame (target at most 1/8), with each phase's share of it.
+// frame (target at most 1/8), with each phase's share of it. `--sdl-renderer` draws with SDL's
+// software renderer instead of the engine's rasteriser, for comparison.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "_02_Scripts/Manager/Mgr_Game.h"
@@ -29,6 +31,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scenes.h"
 #include "engine/core/World.h"
+#include "engine/render/Renderer2D.h"
 #include "engine/render/Window.h"
 #include "engine/ui/Joystick.h"
 
@@ -190,6 +193,14 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--sdl-renderer") == 0) {
+            Renderer2D::SetSurfaceDrawing(SurfaceDrawing::SdlRenderer);
+            std::printf("drawing with SDL's software renderer\n");
+            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     if (gFrames.empty()) return 1;

@@ -1,5 +1,11 @@
-// One frame of the software renderer at 1080 x 1920 with 500 sprites, against drawing the
-// same textured rectangles with SDL directly.
+// Drawing on the offscreen surface. The engine's rasteriser against SDL's software renderer (the
+// path the surface took before; Renderer2D::SetSurfaceDrawing still selects it):
+// - one frame of 500 sprites and six panels of widgets at 1080 x 1920, through the engine (cameras,
+//   sorting, transforms) with either path, and the same rectangles drawn with SDL directly;
+// - a level's floor three screens wide and high at 540 x 960, against SDL copying only the texels
+//   in view;
+// - a busy game moment at 540 x 960: a floor, 150 pick-ups of a few kinds, shadows, bursts of
+//   rotated particles, skeleton-like meshes of coloured triangles, a large translucent zone, text.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -17,6 +23,9 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Rasterizer.h"
+#include "engine/render/RenderContext.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer2D.h"
 #include "engine/render/Sprite.h"
@@ -125,17 +134,35 @@ struct Scene {
     }
 };
 
-void BM_EngineFrame(benchmark::State& state) {
-    Scene scene;
+// Draws with one path for the life of a benchmark.
+struct UsePath {
+    explicit UsePath(SurfaceDrawing mode) { Renderer2D::SetSurfaceDrawing(mode); }
+    ~UsePath() { Renderer2D::SetSurfaceDrawing(SurfaceDrawing::Rasterizer); }
+};
+
+void EngineFrames(benchmark::State& state) {
     for (auto _ : state) {
         RenderSystem::Get().RenderFrame();
-        Window::Present();  // executes the queued drawing
+        Window::Present();  // SDL's renderer executes its queued drawing here
     }
     state.counters["draws"] = Renderer2D::Get().drawCalls();
 }
+
+void BM_EngineFrame(benchmark::State& state) {
+    Scene scene;
+    EngineFrames(state);
+}
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond);
 
+void BM_EngineFrameSdlPath(benchmark::State& state) {
+    UsePath sdl(SurfaceDrawing::SdlRenderer);
+    Scene scene;
+    EngineFrames(state);
+}
+BENCHMARK(BM_EngineFrameSdlPath)->Unit(benchmark::kMillisecond);
+
 void BM_SdlDirect(benchmark::State& state) {
+    UsePath sdl(SurfaceDrawing::SdlRenderer);  // the textures uploaded to SDL's renderer
     Scene scene;
     SDL_Renderer* r = Renderer2D::Get().sdl();
     for (auto _ : state) {
@@ -193,14 +220,19 @@ struct FloorScene {
 
 void BM_EngineFloor(benchmark::State& state) {
     FloorScene scene;
-    for (auto _ : state) {
-        RenderSystem::Get().RenderFrame();
-        Window::Present();
-    }
+    EngineFrames(state);
 }
 BENCHMARK(BM_EngineFloor)->Unit(benchmark::kMillisecond);
 
+void BM_EngineFloorSdlPath(benchmark::State& state) {
+    UsePath sdl(SurfaceDrawing::SdlRenderer);
+    FloorScene scene;
+    EngineFrames(state);
+}
+BENCHMARK(BM_EngineFloorSdlPath)->Unit(benchmark::kMillisecond);
+
 void BM_SdlFloorInView(benchmark::State& state) {
+    UsePath sdl(SurfaceDrawing::SdlRenderer);
     FloorScene scene;
     SDL_Renderer* r = Renderer2D::Get().sdl();
     for (auto _ : state) {
@@ -214,6 +246,131 @@ void BM_SdlFloorInView(benchmark::State& state) {
 }
 BENCHMARK(BM_SdlFloorInView)->Unit(benchmark::kMillisecond);
 
+// A busy moment of a fight at 540 x 960, as the game draws it: a level's floor, pick-ups lying about
+// with their shadows, a large translucent zone, bursts of rotated particles, forty meshes of
+// coloured triangles (skeletons), a line of text in an outline.
+struct BusyScene {
+    int hook = -1, overlay = -1;
+    std::vector<Vertex2D> mesh;
+    std::vector<int> meshIdx;
+    BusyScene() {
+        App::SetHeadless(true);
+        World::Get().Reset();
+        World::Get().Init(DARU_ASSETS_DIR);
+        Log::SetEnabled(false);
+        Window::OpenHeadless(540, 960);
+        auto& cam = CreateObject("Camera").AddComponent<Camera>();
+        cam.transform().setPosition({0, -20, -10});
+        cam.orthographicSize = 9;
+        auto add = [](const char* sprite, Vec3 at, float scale, Color c, int order) {
+            auto& r = CreateObject("S").AddComponent<SpriteRenderer>();
+            r.sprite = Resources::LoadAsset<Sprite>(sprite);
+            r.transform().setPosition(at);
+            r.transform().setLocalScale({scale, scale, 1});
+            r.color = c;
+            r.sortingOrder = order;
+        };
+        add("Sprites/Map/Level1_Floor", {0, 0, 0}, 1, Color::White(), -10);
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<float> x(-5, 5), y(-28, -12);
+        const char* items[] = {"Sprites/Items/Item_应援_小", "Sprites/Items/Item_应援_中", "Sprites/Items/Item_科技_小"};
+        for (int i = 0; i < 150; ++i) {
+            const Vec3 p(x(rng), y(rng), 0);
+            add("Sprites/Shadow", p + Vec3(0, -0.25f, 0), 0.7f, Color(1, 1, 1, 0.5f), 0);
+            add(items[i % 3], p, 0.75f, Color::White(), 1);
+        }
+        add("Sprites/Circle", {0, -20, 0}, 6, Color(0.6f, 0.3f, 0.9f, 0.3f), 2);
+        for (int k = 0; k < 4; ++k) {
+            SceneObject& o = CreateObject("Burst");
+            o.transform().setPosition({-3.0f + 2 * float(k), -18, 0});
+            auto& ps = o.AddComponent<ParticleSystem>();
+            ps.sprite = Resources::LoadAsset<Sprite>("Sprites/FX/Spark");
+            ps.startRotation = FloatRange(0, 6.28f);
+            ps.startSize = FloatRange(0.2f, 0.6f);
+            ps.startLifetime = FloatRange(100);
+            ps.rateOverTime = 600;
+            ps.shape = EmitShape::Circle;
+            ps.shapeRadius = 1.5f;
+            ps.startSpeed = FloatRange(0);
+            ps.sortingOrder = 3;
+        }
+        for (int i = 0; i < 6; ++i) World::Get().Frame(1 / 60.0f);  // about 60 particles a burst
+        // Forty skeleton-like meshes: fans of ten triangles in two colours.
+        std::uniform_real_distribution<float> mx(60, 480), my(100, 860);
+        for (int m = 0; m < 40; ++m) {
+            const Vec2 c(mx(rng), my(rng));
+            const int base = int(mesh.size());
+            const Color col = m % 2 ? Color(0.9f, 0.4f, 0.3f, 1) : Color(0.2f, 0.3f, 0.5f, 1);
+            mesh.push_back({c, {}, col});
+            for (int i = 0; i < 10; ++i) {
+                const float a = 0.6283f * float(i);
+                mesh.push_back({c + Vec2(28 * std::cos(a), 40 * std::sin(a)), {}, col});
+            }
+            for (int i = 0; i < 10; ++i) meshIdx.insert(meshIdx.end(), {base, base + 1 + i, base + 1 + (i + 1) % 10});
+        }
+        hook = RenderSystem::Get().AddCameraHook([this](RenderContext& ctx) {
+            ctx.renderer().DrawTriangles(nullptr, mesh.data(), int(mesh.size()), meshIdx.data(), int(meshIdx.size()));
+        });
+        overlay = RenderSystem::Get().AddOverlay(0, [](Renderer2D& r) {
+            TextStyle style;
+            style.size = 28;
+            style.outlineWidth = 2;
+            r.DrawText("2200/200  试玩场", Rect(20, 880, 500, 40), style);
+        });
+        World::Get().Frame(1 / 60.0f);
+    }
+    ~BusyScene() {
+        RenderSystem::Get().RemoveHook(hook);
+        RenderSystem::Get().RemoveHook(overlay);
+        Window::Close();
+        World::Get().Reset();
+    }
+};
+
+void BM_EngineBusy(benchmark::State& state) {
+    BusyScene scene;
+    EngineFrames(state);
+}
+BENCHMARK(BM_EngineBusy)->Unit(benchmark::kMillisecond);
+
+void BM_EngineBusySdlPath(benchmark::State& state) {
+    UsePath sdl(SurfaceDrawing::SdlRenderer);
+    BusyScene scene;
+    EngineFrames(state);
+}
+BENCHMARK(BM_EngineBusySdlPath)->Unit(benchmark::kMillisecond);
+
+// The rasteriser alone on many small triangles, as skeletons give them: 2,500 triangles of a few
+// pixels each (strips of thin quads, a little turned), in flat colours, on a 540 x 960 canvas.
+void BM_RasterSmallTriangles(benchmark::State& state) {
+    std::vector<uint32_t> px(size_t(540) * 960, 0xFF336633u);
+    Rasterizer r;
+    r.SetTarget({px.data(), 540, 960, 540});
+    std::vector<RasterVertex> v;
+    std::vector<int> idx;
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> x(20, 500), y(20, 900), a(0, 6.28f);
+    for (int s = 0; s < 50; ++s) {
+        const float x0 = x(rng), y0 = y(rng), t = a(rng), c = std::cos(t), sn = std::sin(t);
+        const Rgba8 col{uint8_t(60 + s * 3), 90, uint8_t(200 - s * 2), 255};
+        for (int i = 0; i <= 25; ++i) {
+            const float along = 3.1f * float(i);
+            for (const float across : {-1.6f, 1.6f})
+                v.push_back({x0 + c * along - sn * across, y0 + sn * along + c * across, 0, 0, col});
+            if (i) {
+                const int b = int(v.size()) - 4;
+                idx.insert(idx.end(), {b, b + 1, b + 3, b, b + 3, b + 2});
+            }
+        }
+    }
+    for (auto _ : state) {
+        r.Triangles(v.data(), int(v.size()), idx.data(), int(idx.size()), {});
+        benchmark::DoNotOptimize(px.data());
+    }
+    state.counters["triangles"] = double(idx.size() / 3);
+}
+BENCHMARK(BM_RasterSmallTriangles)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -222,5 +379,10 @@ int main(int argc, char** argv) {
             1.5);
     r.Ratio("a level's floor three screens wide and high at 540x960 (engine vs SDL copying the texels in view)",
             "BM_EngineFloor", "BM_SdlFloorInView", 1.5);
+    // The rasteriser against SDL's software renderer behind the same engine frame.
+    r.Ratio("500 sprites and six panels at 1080x1920, rasteriser vs SDL's renderer", "BM_EngineFrame",
+            "BM_EngineFrameSdlPath", 0.5);
+    r.Ratio("a level's floor at 540x960, rasteriser vs SDL's renderer", "BM_EngineFloor", "BM_EngineFloorSdlPath", 1.0);
+    r.Ratio("a busy fight at 540x960, rasteriser vs SDL's renderer", "BM_EngineBusy", "BM_EngineBusySdlPath", 0.5);
     return 0;
 }

@@ -69,4 +69,26 @@ SDL_Texture* RenderTarget::Native() const {
     return native_;
 }
 
+PixelCanvas RenderTarget::SoftCanvas() const {
+    auto& r = Renderer2D::Get();
+    if (width_ <= 0 || height_ <= 0) return {};
+    const size_t n = static_cast<size_t>(width_) * height_;
+    if (softGeneration_ != r.generation() || softPixels_.size() != n) {
+        softPixels_.assign(n, 0);  // start clear
+        softGeneration_ = r.generation();
+    }
+    return PixelCanvas{softPixels_.data(), width_, height_, width_};
+}
+
+const PixelImage& RenderTarget::SoftImage() const {
+    PixelCanvas c = SoftCanvas();
+    if (softVersion_ != contentVersion_ || softImageGeneration_ != softGeneration_ || soft_.w != width_ ||
+        soft_.h != height_) {
+        soft_ = c.valid() ? PixelImage::FromArgb(c.px, c.w, c.h, c.stride) : PixelImage{};
+        softVersion_ = contentVersion_;
+        softImageGeneration_ = softGeneration_;
+    }
+    return soft_;
+}
+
 }  // namespace eng

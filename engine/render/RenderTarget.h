@@ -25,6 +25,15 @@ public:
     void OnAfterLoad() override;
 
     SDL_Texture* Native() const override;
+    // Engine side, software rasteriser: the target's pixels (cleared when first used with a
+    // renderer), and the picture of them when the target is drawn as a texture.
+    PixelCanvas SoftCanvas() const;
+    const PixelImage& SoftImage() const override;
+
+private:
+    mutable std::vector<uint32_t> softPixels_;
+    mutable uint32_t softGeneration_ = 0;
+    mutable uint32_t softImageGeneration_ = 0;
 };
 
 // 5-6-5 packing used by the read-back and by RGB565 textures.

@@ -11,7 +11,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
+#include "engine/render/Rasterizer.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/render/ScaledCopyCache.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 
@@ -24,6 +26,11 @@ constexpr int kTextKeepFrames = 120;
 std::string& FontPath() {
     static std::string path = kDefaultFont;
     return path;
+}
+
+SurfaceDrawing& SurfaceMode() {
+    static SurfaceDrawing mode = SurfaceDrawing::Rasterizer;
+    return mode;
 }
 
 Uint8 To8(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
@@ -43,11 +50,33 @@ size_t CodePointBytes(std::string_view s, int n) {
 
 bool Near(float a, float b) { return std::abs(a - b) < 1e-3f; }
 
+// As To8 (rounding half up rather than away from zero makes no difference on 0..255), without a
+// library call: the rasteriser converts every vertex colour.
+uint8_t Fast8(float v) {
+    v = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;  // NaN becomes 0
+    return static_cast<uint8_t>(v * 255.0f + 0.5f);
+}
+Rgba8 Color8(const Color& c) { return {Fast8(c.r), Fast8(c.g), Fast8(c.b), Fast8(c.a)}; }
+
+// First pixel whose centre lies at or after `v` (pixel i's centre is i + 0.5).
+int PixelEdge(float v) {
+    const float e = std::ceil(v - 0.5f);
+    return e < -1e9f ? -1000000000 : e > 1e9f ? 1000000000 : static_cast<int>(e);
+}
+
 }  // namespace
 
 struct Renderer2D::Impl {
     SDL_Renderer* r = nullptr;
     bool software = false;
+    SDL_Surface* surface = nullptr;  // the offscreen surface, when that is what is open
+    bool raster = false;             // drawing with the rasteriser
+    Rasterizer rz;
+    ScaledCopyCache scaled;
+    // A clear of the whole screen waits for the next drawing: a frame clears the screen and then
+    // its first camera clears it again.
+    bool clearPending = false;
+    uint32_t clearColor = 0;
     uint32_t generation = 0;
     RenderTarget* target = nullptr;
     int screenW = 0, screenH = 0;
@@ -62,10 +91,18 @@ struct Renderer2D::Impl {
     std::map<std::tuple<int, bool, int>, TTF_Font*> fonts;
     struct Line {
         SDL_Texture* tex = nullptr;
+        PixelImage img;  // the rasteriser's
         int w = 0, h = 0;
         int64_t lastFrame = 0;
     };
     std::unordered_map<std::string, Line> lines;
+    // Wrapped lines of a text, kept like the line pictures: measuring the glyphs again each frame
+    // costs more than drawing them.
+    struct Wrapped {
+        std::vector<std::string> lines;
+        int64_t lastFrame = 0;
+    };
+    std::unordered_map<std::string, Wrapped> layouts;
 
     int TargetW() const { return target ? target->width() : screenW; }
     int TargetH() const { return target ? target->height() : screenH; }
@@ -80,9 +117,47 @@ struct Renderer2D::Impl {
         return SDL_FRect{rc.x, float(TargetH()) - (rc.y + rc.h), rc.w, rc.h};
     }
 
-    // Applies target and clip; false when nothing can be drawn.
-    bool Sync() {
+    PixelCanvas ScreenCanvas() const {
+        if (!surface || !surface->pixels) return {};
+        return PixelCanvas{static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4};
+    }
+
+    // A rectangle of our pixels (y up) to the whole pixels whose centres it holds (y down).
+    PixelRect DevRect(const Rect& rc) const {
+        if (!(std::isfinite(rc.x) && std::isfinite(rc.y) && std::isfinite(rc.w) && std::isfinite(rc.h))) return {};
+        const int H = TargetH();
+        return PixelRect{PixelEdge(rc.x), H - PixelEdge(rc.yMax()), PixelEdge(rc.xMax()), H - PixelEdge(rc.y)};
+    }
+
+    void FlushClear() {
+        if (!clearPending) return;
+        clearPending = false;
+        const PixelCanvas c = ScreenCanvas();
+        for (int y = 0; y < c.h; ++y) std::fill(c.Row(y), c.Row(y) + c.w, clearColor);
+    }
+
+    // Applies target and clip; false when nothing can be drawn. `clearing`: for Clear, which
+    // may put off its work.
+    bool Sync(bool clearing = false) {
         if (!r) return false;
+        if (raster) {
+            if (!clearing) FlushClear();
+            if (dirty) {
+                rz.SetTarget(target ? target->SoftCanvas() : ScreenCanvas());
+                dirty = false;
+                clipEmpty = false;
+                if (!clips.empty()) {
+                    Rect c = Clip();
+                    int x0 = int(std::lround(c.x)), x1 = int(std::lround(c.xMax()));
+                    int y0 = int(std::lround(c.y)), y1 = int(std::lround(c.yMax()));
+                    const PixelRect pr{x0, TargetH() - y1, x1, TargetH() - y0};
+                    if (pr.empty()) clipEmpty = true;
+                    else rz.SetClip(pr);
+                }
+            }
+            if (target) target->Apply();  // its picture changes with what is drawn now
+            return !clipEmpty && rz.target().valid() && !rz.clip().empty();
+        }
         if (dirty) {
             SDL_Texture* t = target ? target->Native() : nullptr;
             SDL_SetRenderTarget(r, t);
@@ -157,11 +232,85 @@ struct Renderer2D::Impl {
             }
         }
         if (rects.empty()) return;
+        if (raster) {
+            const Rgba8 c8 = Color8(c);
+            for (const SDL_FRect& f : rects)
+                rz.Fill(PixelRect{int(f.x), int(f.y), int(f.x + f.w), int(f.y + f.h)}, c8);
+            ++drawCalls;
+            return;
+        }
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(r, To8(c.r), To8(c.g), To8(c.b), To8(c.a));
         SDL_RenderFillRectsF(r, rects.data(), int(rects.size()));
         ++drawCalls;
     }
+
+    // ---- the rasteriser's copies and triangles ----
+    void Copy(const Texture& t, const Rect& dst, const Color& c, const Material* m, const Rect* src, bool flipX,
+              bool flipY) {
+        const PixelRect dp = DevRect(dst);
+        if (dp.Intersect(rz.clip()).empty()) return;
+        const PixelImage& img = t.SoftImage();
+        PixelRect sp{0, 0, img.w, img.h};
+        if (src) {
+            int sx = int(std::lround(src->x)), sy = int(std::lround(src->y));
+            int sw = int(std::lround(src->w)), sh = int(std::lround(src->h));
+            sp = PixelRect{sx, img.h - (sy + sh), sx + sw, img.h - sy}.Intersect({0, 0, img.w, img.h});
+        }
+        if (sp.empty()) return;
+        CopyStyle st;
+        st.flipX = flipX;
+        st.flipY = flipY;
+        st.filter = t.filterMode == FilterMode::Point ? RasterFilter::Nearest : RasterFilter::Bilinear;
+        st.tint = Color8(c);
+        st.blend = Blend(m) == SDL_BLENDMODE_ADD ? RasterBlend::Add : RasterBlend::Alpha;
+        ++drawCalls;
+        if ((dp.w() != sp.w() || dp.h() != sp.h()) && !dynamic_cast<const RenderTarget*>(&t)) {
+            const ScaledCopyCache::Key key{t.serial(), t.contentVersion(), sp, dp.w(), dp.h(), st.filter};
+            if (const PixelImage* scaledImg = scaled.Find(key, img)) {
+                rz.Copy(*scaledImg, {0, 0, scaledImg->w, scaledImg->h}, dp, st);
+                return;
+            }
+        }
+        rz.Copy(img, sp, dp, st);
+    }
+
+    void Triangles(const Texture* t, const Vertex2D* vertices, int vertexCount, const int* indices, int indexCount,
+                   const Material* m) {
+        const PixelImage* img = t ? &t->SoftImage() : nullptr;
+        if (img && (img->w <= 0 || img->h <= 0)) return;
+        const float H = float(TargetH());
+        const Color mc = m && m->HasColor("_Color") ? m->color() : Color::White();
+        std::vector<RasterVertex>& rv = rasterVerts;
+        rv.resize(static_cast<size_t>(vertexCount));
+        float u0 = 1e30f, v0 = 1e30f, u1 = -1e30f, v1 = -1e30f;
+        for (int i = 0; i < vertexCount; ++i) {
+            const Vertex2D& q = vertices[i];
+            RasterVertex& o = rv[static_cast<size_t>(i)];
+            o.x = q.position.x;
+            o.y = H - q.position.y;
+            o.u = q.uv.x;
+            o.v = 1.0f - q.uv.y;
+            o.color = Color8(Mul(q.color, mc));
+            u0 = std::min(u0, o.u), u1 = std::max(u1, o.u), v0 = std::min(v0, o.v), v1 = std::max(v1, o.v);
+        }
+        TriangleStyle st;
+        st.blend = Blend(m) == SDL_BLENDMODE_ADD ? RasterBlend::Add : RasterBlend::Alpha;
+        if (img) {
+            st.texture = img;
+            st.filter = t->filterMode == FilterMode::Point ? RasterFilter::Nearest : RasterFilter::Bilinear;
+            // Bilinear taps stay within the texels the vertices map (a sprite of an atlas).
+            auto edge = [](float v, int n, bool up) {
+                const float e = up ? std::ceil(v * float(n) - 1e-3f) : std::floor(v * float(n) + 1e-3f);
+                return int(std::clamp(e, 0.0f, float(n)));
+            };
+            st.texClamp = PixelRect{edge(u0, img->w, false), edge(v0, img->h, false), edge(u1, img->w, true),
+                                    edge(v1, img->h, true)};
+        }
+        rz.Triangles(rv.data(), vertexCount, indices, indexCount, st);
+        ++drawCalls;
+    }
+    std::vector<RasterVertex> rasterVerts;
 
     // ---- text ----
     TTF_Font* Font(int size, bool bold, int outline) {
@@ -226,6 +375,17 @@ struct Renderer2D::Impl {
         return out;
     }
 
+    const std::vector<std::string>& CachedLayout(std::string_view text, TTF_Font* f, int size, bool bold,
+                                                 float wrapWidth) {
+        if (wrapWidth < 0) wrapWidth = 0;
+        std::string key = std::to_string(size) + (bold ? "b" : "n") + std::to_string(wrapWidth) + "|";
+        key.append(text);
+        auto it = layouts.find(key);
+        if (it == layouts.end()) it = layouts.emplace(std::move(key), Wrapped{Layout(text, f, wrapWidth), 0}).first;
+        it->second.lastFrame = frame;
+        return it->second.lines;
+    }
+
     Line* LineTexture(const std::string& text, int size, bool bold, int outline) {
         std::string key = std::to_string(size) + (bold ? "b" : "n") + std::to_string(outline) + "|" + text;
         auto it = lines.find(key);
@@ -238,21 +398,36 @@ struct Renderer2D::Impl {
         SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
         if (!s) return nullptr;
         Line ln;
-        ln.tex = SDL_CreateTextureFromSurface(r, s);
         ln.w = s->w;
         ln.h = s->h;
         ln.lastFrame = frame;
+        if (raster) {
+            SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888
+                                    ? s
+                                    : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+            if (argb) {
+                ln.img = PixelImage::FromArgb(static_cast<const uint32_t*>(argb->pixels), argb->w, argb->h,
+                                              argb->pitch / 4);
+                if (argb != s) SDL_FreeSurface(argb);
+            }
+            SDL_FreeSurface(s);
+            if (ln.img.w == 0) return nullptr;
+            return &(lines[key] = std::move(ln));
+        }
+        ln.tex = SDL_CreateTextureFromSurface(r, s);
         SDL_FreeSurface(s);
         if (!ln.tex) return nullptr;
         SDL_SetTextureBlendMode(ln.tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(ln.tex, SDL_ScaleModeLinear);
-        return &(lines[key] = ln);
+        return &(lines[key] = std::move(ln));
     }
 
     void DropText(bool destroyTextures) {
         if (destroyTextures)
-            for (auto& [k, ln] : lines) SDL_DestroyTexture(ln.tex);
+            for (auto& [k, ln] : lines)
+                if (ln.tex) SDL_DestroyTexture(ln.tex);
         lines.clear();
+        layouts.clear();
     }
 };
 
@@ -269,14 +444,30 @@ int Renderer2D::width() const { return impl_->TargetW(); }
 int Renderer2D::height() const { return impl_->TargetH(); }
 SDL_Renderer* Renderer2D::sdl() const { return impl_->r; }
 bool Renderer2D::software() const { return impl_->software; }
+bool Renderer2D::rasterizing() const { return impl_->raster; }
+SurfaceDrawing Renderer2D::surfaceDrawing() { return SurfaceMode(); }
+
+void Renderer2D::SetSurfaceDrawing(SurfaceDrawing mode) {
+    SurfaceMode() = mode;
+    auto& d = *Get().impl_;
+    const bool raster = d.r && d.surface && mode == SurfaceDrawing::Rasterizer;
+    if (raster == d.raster) return;
+    d.FlushClear();
+    d.DropText(true);
+    d.scaled.Clear();
+    d.raster = raster;
+    d.dirty = true;
+}
 uint32_t Renderer2D::generation() const { return impl_->generation; }
 int Renderer2D::drawCalls() const { return impl_->drawCalls; }
 
-void Renderer2D::Attach(SDL_Renderer* renderer, bool software) {
+void Renderer2D::Attach(SDL_Renderer* renderer, bool software, SDL_Surface* surface) {
     Detach();
     auto& d = *impl_;
     d.r = renderer;
     d.software = software;
+    d.surface = surface;
+    d.raster = surface && SurfaceMode() == SurfaceDrawing::Rasterizer;
     ++d.generation;
     d.target = nullptr;
     d.clips.clear();
@@ -287,7 +478,11 @@ void Renderer2D::Detach() {
     auto& d = *impl_;
     if (!d.r) return;
     d.DropText(true);
+    d.scaled.Clear();
+    d.clearPending = false;
     d.r = nullptr;
+    d.surface = nullptr;
+    d.raster = false;
     d.target = nullptr;
     d.clips.clear();
     d.screenW = d.screenH = 0;
@@ -306,14 +501,16 @@ void Renderer2D::BeginFrame() {
     auto& d = *impl_;
     ++d.frame;
     d.drawCalls = 0;
+    d.scaled.BeginFrame();
     for (auto it = d.lines.begin(); it != d.lines.end();) {
         if (d.frame - it->second.lastFrame > kTextKeepFrames) {
-            SDL_DestroyTexture(it->second.tex);
+            if (it->second.tex) SDL_DestroyTexture(it->second.tex);
             it = d.lines.erase(it);
         } else {
             ++it;
         }
     }
+    std::erase_if(d.layouts, [&](const auto& kv) { return d.frame - kv.second.lastFrame > kTextKeepFrames; });
 }
 
 void Renderer2D::SetTarget(RenderTarget* target) {
@@ -339,7 +536,20 @@ Rect Renderer2D::clip() const { return impl_->Clip(); }
 
 void Renderer2D::Clear(const Color& c) {
     auto& d = *impl_;
-    if (!d.Sync()) return;
+    if (!d.Sync(true)) return;
+    if (d.raster) {
+        const uint32_t argb = PackArgb(To8(c.r), To8(c.g), To8(c.b), To8(c.a));
+        const PixelCanvas& cv = d.rz.target();
+        if (!d.target && d.rz.clip() == PixelRect{0, 0, cv.w, cv.h}) {
+            d.clearPending = true;  // replaces an earlier pending clear
+            d.clearColor = argb;
+        } else {
+            d.FlushClear();
+            d.rz.Clear(argb);
+        }
+        ++d.drawCalls;
+        return;
+    }
     SDL_FRect rc = d.ToSdl(d.Clip());
     SDL_SetRenderDrawBlendMode(d.r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(d.r, To8(c.r), To8(c.g), To8(c.b), To8(c.a));
@@ -353,6 +563,11 @@ void Renderer2D::FillRect(const Rect& r, const Color& c, const Material* m) {
     Color tint = Impl::Tint(c, m);
     if (m && m->shaderKind() == ShaderKind::CircleMask) return d.CircleMask(r, tint, *m);
     if (tint.a <= 0 && Impl::Blend(m) == SDL_BLENDMODE_BLEND) return;
+    if (d.raster) {
+        d.rz.Fill(d.DevRect(r), Color8(tint), Impl::Blend(m) == SDL_BLENDMODE_ADD ? RasterBlend::Add : RasterBlend::Alpha);
+        ++d.drawCalls;
+        return;
+    }
     SDL_FRect rc = d.ToSdl(r);
     SDL_SetRenderDrawBlendMode(d.r, Impl::Blend(m));
     SDL_SetRenderDrawColor(d.r, To8(tint.r), To8(tint.g), To8(tint.b), To8(tint.a));
@@ -417,6 +632,7 @@ void Renderer2D::DrawTexture(const Texture& t, const Rect& dstIn, const Color& t
     Color c = Impl::Tint(tint, m);
     if (m && m->shaderKind() == ShaderKind::CircleMask) return d.CircleMask(dst, c, *m);
     if (c.a <= 0 || !dst.Overlaps(d.Clip())) return;
+    if (d.raster) return d.Copy(t, dst, c, m, src, flipX, flipY);
     SDL_Texture* tex = t.Native();
     if (!tex || !d.Sync()) return;
     SDL_Rect sr{0, 0, t.width(), t.height()};
@@ -505,6 +721,7 @@ void Renderer2D::DrawTriangles(const Texture* t, const Vertex2D* vertices, int v
                                int indexCount, const Material* m) {
     auto& d = *impl_;
     if (vertexCount <= 0 || indexCount < 3 || !d.Sync()) return;
+    if (d.raster) return d.Triangles(t, vertices, vertexCount, indices, indexCount, m);
     SDL_Texture* tex = t ? t->Native() : nullptr;
     if (t && !tex) return;
     if (!d.Sync()) return;
@@ -558,7 +775,7 @@ std::vector<std::string> Renderer2D::LayoutText(std::string_view utf8, const Tex
 Vec2 Renderer2D::MeasureText(std::string_view utf8, const TextStyle& style, float wrapWidth) {
     TTF_Font* f = impl_->Font(style.size, style.bold, 0);
     if (!f) return {0, 0};
-    auto lines = impl_->Layout(utf8, f, style.wrap ? wrapWidth : 0);
+    const auto& lines = impl_->CachedLayout(utf8, f, style.size, style.bold, style.wrap ? wrapWidth : 0);
     float w = 0;
     for (auto& ln : lines) {
         int lw = 0, lh = 0;
@@ -575,7 +792,7 @@ void Renderer2D::DrawText(std::string_view utf8, const Rect& box, const TextStyl
     if (utf8.empty() || !d.Sync()) return;
     TTF_Font* f = d.Font(style.size, style.bold, 0);
     if (!f) return;
-    auto lines = d.Layout(utf8, f, style.wrap ? box.w : 0);
+    const auto& lines = d.CachedLayout(utf8, f, style.size, style.bold, style.wrap ? box.w : 0);
     const float lineH = TTF_FontLineSkip(f) * style.lineSpacing;
     const float total = lines.empty() ? 0 : TTF_FontHeight(f) + lineH * (lines.size() - 1);
     float top = style.valign == VAlign::Top      ? box.yMax()
@@ -594,6 +811,24 @@ void Renderer2D::DrawText(std::string_view utf8, const Rect& box, const TextStyl
                                                   : box.xMax() - glyphs->w;
         x = std::round(x);
         float yTop = std::round(lineTop);
+        if (d.raster) {
+            const int ix = int(x), top = int(H - yTop);
+            if (style.outlineWidth > 0) {
+                if (Impl::Line* o = d.LineTexture(ln, style.size, style.bold, style.outlineWidth)) {
+                    const Color& oc = style.outlineColor;
+                    const int ox = ix - style.outlineWidth, oy = top - style.outlineWidth;
+                    CopyStyle st;
+                    st.tint = Rgba8{To8(oc.r), To8(oc.g), To8(oc.b), To8(oc.a * c.a)};
+                    d.rz.Copy(o->img, {0, 0, o->w, o->h}, {ox, oy, ox + o->w, oy + o->h}, st);
+                    ++d.drawCalls;
+                }
+            }
+            CopyStyle st;
+            st.tint = Color8(c);
+            d.rz.Copy(glyphs->img, {0, 0, glyphs->w, glyphs->h}, {ix, top, ix + glyphs->w, top + glyphs->h}, st);
+            ++d.drawCalls;
+            continue;
+        }
         if (style.outlineWidth > 0) {
             if (Impl::Line* o = d.LineTexture(ln, style.size, style.bold, style.outlineWidth)) {
                 const Color& oc = style.outlineColor;
@@ -627,6 +862,20 @@ std::vector<uint8_t> Renderer2D::ReadPixelsOf(RenderTarget* target, const Rect& 
     int tw = target ? target->width() : d.screenW, th = target ? target->height() : d.screenH;
     int x0 = std::max(rx, 0), y0 = std::max(ry, 0), x1 = std::min(rx + w, tw), y1 = std::min(ry + h, th);
     if (x1 <= x0 || y1 <= y0) return out;
+    if (d.raster) {
+        d.FlushClear();
+        const PixelCanvas c = target ? target->SoftCanvas() : d.ScreenCanvas();
+        if (!c.valid() || x1 > c.w || y1 > c.h) return out;
+        for (int y = y0; y < y1; ++y) {
+            const uint32_t* row = c.Row(th - 1 - y) + x0;
+            uint8_t* o = &out[(static_cast<size_t>(y - ry) * w + (x0 - rx)) * 4];
+            for (int x = 0; x < x1 - x0; ++x, o += 4) {
+                const uint32_t p = row[x];
+                o[0] = uint8_t(p >> 16), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p), o[3] = uint8_t(p >> 24);
+            }
+        }
+        return out;
+    }
     SDL_SetRenderTarget(d.r, tex);
     SDL_Rect sr{x0, th - y1, x1 - x0, y1 - y0};
     std::vector<uint8_t> buf(static_cast<size_t>(sr.w) * sr.h * 4);

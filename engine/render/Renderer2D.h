@@ -15,6 +15,7 @@
 #include "engine/render/Rect.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace eng {
 
@@ -24,6 +25,9 @@ class Sprite;
 class Material;
 
 enum class HAlign { Left, Center, Right };
+// What draws the offscreen surface: the engine's rasteriser, or SDL's software renderer (kept to
+// compare the two in benchmarks and tests). A window always draws with its SDL renderer.
+enum class SurfaceDrawing { Rasterizer, SdlRenderer };
 enum class VAlign { Top, Middle, Bottom };
 
 struct TextStyle {
@@ -102,10 +106,15 @@ public:
     int drawCalls() const;
 
     // ---- engine side ----
-    void Attach(SDL_Renderer* renderer, bool software);
+    // `surface`: the offscreen surface the renderer draws on (the rasteriser draws there instead).
+    void Attach(SDL_Renderer* renderer, bool software, SDL_Surface* surface = nullptr);
     void Detach();
     SDL_Renderer* sdl() const;
     bool software() const;
+    // Drawing with the engine's rasteriser (the offscreen surface, unless switched to SDL).
+    bool rasterizing() const;
+    static void SetSurfaceDrawing(SurfaceDrawing mode);
+    static SurfaceDrawing surfaceDrawing();
     // Grows every time a renderer is attached; textures re-upload when it changes.
     uint32_t generation() const;
     // Start of a frame: drops text that was not drawn for a while.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -16,10 +17,16 @@ ENG_REGISTER(Texture);
 
 namespace {
 uint8_t To8(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint64_t NextSerial() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
 }  // namespace
 
+Texture::Texture() : serial_(NextSerial()) {}
+
 Texture::Texture(int width, int height, TextureFormat format)
-    : width_(std::max(0, width)), height_(std::max(0, height)), format_(format) {
+    : width_(std::max(0, width)), height_(std::max(0, height)), format_(format), serial_(NextSerial()) {
     data_.assign(static_cast<size_t>(width_) * height_ * (format_ == TextureFormat::RGBA32 ? 4 : 2), 0);
 }
 
@@ -198,6 +205,28 @@ SDL_Texture* Texture::Native() const {
     nativeFilter_ = filterMode;
     nativeVersion_ = contentVersion_;
     return native_;
+}
+
+}  // namespace eng
+
+namespace eng {
+
+const PixelImage& Texture::SoftImage() const {
+    if (softVersion_ != contentVersion_ || soft_.w != width_ || soft_.h != height_) {
+        if (width_ > 0 && height_ > 0 && !data_.empty()) {
+            std::vector<uint8_t> rgba = GetPixels32();
+            soft_ = PixelImage::FromRgbaBottomUp(rgba.data(), width_, height_);
+        } else {
+            soft_ = PixelImage{};
+        }
+        softVersion_ = contentVersion_;
+    }
+    return soft_;
+}
+
+void Texture::Upload() const {
+    if (Renderer2D::Get().rasterizing()) SoftImage();
+    else Native();
 }
 
 }  // namespace eng

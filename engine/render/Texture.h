@@ -9,6 +9,7 @@
 
 #include "engine/core/Asset.h"
 #include "engine/core/Math.h"
+#include "engine/render/PixelImage.h"
 #include "engine/render/Rect.h"
 #include "engine/render/ShapeImage.h"
 
@@ -23,7 +24,7 @@ enum class FilterMode { Point, Bilinear };
 
 class Texture : public Asset {
 public:
-    Texture() = default;
+    Texture();
     Texture(int width, int height, TextureFormat format = TextureFormat::RGBA32);
     ~Texture() override;
     Texture(const Texture&) = delete;
@@ -58,13 +59,22 @@ public:
     void OnAfterLoad() override;
 
 protected:
-    // Uploads the pixels to the renderer now (when there is one) rather than at the first draw.
-    void OnPrepare() override { Native(); }
+    // Prepares the pixels for the drawing path now (when there is a renderer) rather than at the
+    // first draw: the renderer's texture, or the rasteriser's premultiplied picture.
+    void OnPrepare() override { Upload(); }
 
 public:
 
     // Engine side: the renderer's texture, uploaded on demand; nullptr without a renderer.
     virtual SDL_Texture* Native() const;
+    // Engine side: the pixels premultiplied, top row first, for the software rasteriser; built on
+    // demand after every change.
+    virtual const PixelImage& SoftImage() const;
+    // Prepares the pixels for the current drawing path now rather than at the first draw.
+    void Upload() const;
+    // Unique for the program's run (never reused, unlike an address).
+    uint64_t serial() const { return serial_; }
+    uint64_t contentVersion() const { return contentVersion_; }
 
 protected:
     void ReleaseNative() const;
@@ -76,6 +86,9 @@ protected:
     mutable uint32_t nativeGeneration_ = 0;
     mutable uint64_t nativeVersion_ = 0;
     mutable FilterMode nativeFilter_ = FilterMode::Bilinear;
+    mutable PixelImage soft_;
+    mutable uint64_t softVersion_ = 0;
+    const uint64_t serial_;
 
 private:
     ShapeImage image_;  // asset description

@@ -150,7 +150,7 @@ bool Window::OpenHeadless(int width, int height) {
         return false;
     }
     s.software = true;
-    Renderer2D::Get().Attach(s.renderer, true);
+    Renderer2D::Get().Attach(s.renderer, true, s.surface);
     UpdateSize();
     return true;
 }

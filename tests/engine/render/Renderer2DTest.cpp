@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "RenderFixture.h"
+#include "engine/core/Resources.h"
 #include "engine/render/Material.h"
+#include "engine/render/Png.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
@@ -256,4 +258,82 @@ TEST_F(Renderer2DTest, ChineseTextRendersAndWraps) {
     EXPECT_EQ(R().LayoutText("alpha beta gamma", style, 90),
               (std::vector<std::string>{"alpha", "beta", "gamma"}));
     EXPECT_EQ(R().LayoutText("a\nb", style, 0).size(), 2u);
+}
+
+// The engine's rasteriser and SDL's software renderer draw one busy picture (bilinear and point
+// sprites scaled up and down, flips, tints, fades, additive light, a nine-slice, a rotated
+// textured quad, coloured triangles, text with an outline, the circle mask) to within rounding
+// and the odd pixel along edges.
+TEST_F(Renderer2DTest, TheRasterizerDrawsWhatSdlsRendererDraws) {
+    auto load = [](const char* path) { return Resources::LoadAsset<Sprite>(path); };
+    auto circle = load("Sprites/Circle"), spark = load("Sprites/FX/Spark"), chest = load("Sprites/Map/Chest");
+    auto item = load("Sprites/Items/Item_应援_小"), button = load("Sprites/UI/Button"), tuft = load("Sprites/Map/Tuft");
+    ASSERT_TRUE(circle && spark && chest && item && button && tuft);
+    Material additive("Additive"), mask("CircleMask");
+    mask.SetFloat("_Radius", 0.6f);
+    mask.setColor(Color(0, 0, 0, 0.7f));
+    auto scene = [&] {
+        R().Clear(Color(0.2f, 0.3f, 0.4f, 1));
+        R().FillRect(Rect(5, 5, 60, 40), Color(1, 0.8f, 0.2f, 0.5f));
+        R().DrawSprite(*chest, Rect(10, 50, 64, 48));
+        R().DrawSprite(*item, Rect(70, 20, 30, 30), Color(1, 1, 1, 0.6f), nullptr, true);
+        R().DrawSprite(*circle, Rect(60, 60, 90, 90), Color(0.5f, 1, 0.6f, 1), nullptr, false, true);
+        R().DrawSprite(*tuft, Rect(110, 10, 40, 40));
+        for (int i = 0; i < 6; ++i) R().DrawSprite(*spark, Rect(20 + 25 * i, 120, 20 + 6 * i, 20 + 6 * i), Color::White(), &additive);
+        R().DrawSpriteSliced(*button, Rect(10, 160, 120, 40));
+        const Vec2 q[4] = {{170, 20}, {195, 45}, {170, 70}, {145, 45}};
+        const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        R().DrawQuad(chest->texture().get(), q, uv, Color::White());
+        std::vector<Vertex2D> fan = {{{180, 120}, {}, Color(1, 0, 0, 0.8f)}};
+        for (int i = 0; i < 8; ++i) {
+            const float a = 0.3f + 0.785f * float(i);
+            fan.push_back({{180 + 25 * std::cos(a), 120 + 25 * std::sin(a)}, {}, Color(0.2f, 0.4f, 1, 0.8f)});
+        }
+        std::vector<int> idx;
+        for (int i = 0; i < 8; ++i) idx.insert(idx.end(), {0, 1 + i, 1 + (i + 1) % 8});
+        R().DrawTriangles(nullptr, fan.data(), int(fan.size()), idx.data(), int(idx.size()));
+        TextStyle style;
+        style.size = 22;
+        style.outlineWidth = 2;
+        style.color = Color(1, 1, 0.8f, 1);
+        R().DrawText("试玩 Daru 2200/200", Rect(5, 200, 230, 35), style);
+        R().FillRect(Rect(140, 150, 90, 90), Color::White(), &mask);
+    };
+    struct Restore {
+        ~Restore() { Renderer2D::SetSurfaceDrawing(SurfaceDrawing::Rasterizer); }
+    } restore;
+    const Rect all(0, 0, 240, 240);
+    ASSERT_TRUE(Window::OpenHeadless(240, 240));
+    Renderer2D::SetSurfaceDrawing(SurfaceDrawing::SdlRenderer);
+    ASSERT_FALSE(R().rasterizing());
+    scene();
+    const std::vector<uint8_t> sdl = R().ReadPixels(all);
+    Renderer2D::SetSurfaceDrawing(SurfaceDrawing::Rasterizer);
+    ASSERT_TRUE(R().rasterizing());
+    scene();
+    scene();  // the second time through kept scaled copies
+    const std::vector<uint8_t> ours = R().ReadPixels(all);
+    ASSERT_EQ(sdl.size(), ours.size());
+    double sum = 0;
+    int far = 0;
+    for (size_t i = 0; i < sdl.size(); i += 4) {
+        int worst = 0;
+        for (int k = 0; k < 3; ++k) {
+            const int d = std::abs(int(sdl[i + k]) - int(ours[i + k]));
+            sum += d;
+            worst = std::max(worst, d);
+        }
+        far += worst > 48;
+    }
+    const double pixels = double(sdl.size() / 4), mean = sum / (pixels * 3), farShare = far / pixels;
+    if (HasFailure() || mean > 1.5 || farShare > 0.01) {  // both pictures side by side, for looking at
+        std::vector<uint8_t> both(sdl.size() * 2);
+        for (int y = 0; y < 240; ++y) {
+            std::copy_n(&sdl[size_t(239 - y) * 240 * 4], 240 * 4, &both[size_t(y) * 480 * 4]);
+            std::copy_n(&ours[size_t(239 - y) * 240 * 4], 240 * 4, &both[(size_t(y) * 480 + 240) * 4]);
+        }
+        Png::Write(testing::TempDir() + "daru_sdl_vs_rasterizer.png", both.data(), 480, 240, 0, true);
+    }
+    EXPECT_LT(mean, 1.5) << "mean difference per channel";
+    EXPECT_LT(farShare, 0.01) << "share of pixels far apart";
 }

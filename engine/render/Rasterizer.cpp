@@ -1,0 +1,874 @@
+#include "engine/render/Rasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define DARU_RASTER_SSE2 1
+#endif
+// Eight pixels at a time where the processor has AVX2, chosen when the program runs.
+#if DARU_RASTER_SSE2 && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define DARU_RASTER_AVX2 1
+#define DARU_AVX2 __attribute__((target("avx2")))
+#endif
+
+namespace eng {
+
+// ---- PixelImage ----
+
+void PixelImage::Resize(int width, int height) {
+    w = std::max(0, width);
+    h = std::max(0, height);
+    px.assign(static_cast<size_t>(w) * h, 0);
+    spans.assign(static_cast<size_t>(h) * 2, 0);
+}
+
+void PixelImage::UpdateSpans() {
+    spans.assign(static_cast<size_t>(h) * 2, 0);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* r = Row(y);
+        int a = 0, b = w;
+        while (a < w && r[a] == 0) ++a;
+        while (b > a && r[b - 1] == 0) --b;
+        if (a < b) {
+            spans[static_cast<size_t>(y) * 2] = a;
+            spans[static_cast<size_t>(y) * 2 + 1] = b;
+        }
+    }
+}
+
+PixelImage PixelImage::FromRgbaBottomUp(const uint8_t* rgba, int width, int height) {
+    PixelImage img;
+    img.Resize(width, height);
+    for (int y = 0; y < img.h; ++y) {
+        const uint8_t* s = rgba + static_cast<size_t>(img.h - 1 - y) * img.w * 4;
+        uint32_t* d = img.Row(y);
+        for (int x = 0; x < img.w; ++x, s += 4) d[x] = Premultiply(s[0], s[1], s[2], s[3]);
+    }
+    img.UpdateSpans();
+    return img;
+}
+
+PixelImage PixelImage::FromArgb(const uint32_t* argb, int width, int height, int stride) {
+    PixelImage img;
+    img.Resize(width, height);
+    for (int y = 0; y < img.h; ++y) {
+        const uint32_t* s = argb + static_cast<size_t>(y) * stride;
+        uint32_t* d = img.Row(y);
+        for (int x = 0; x < img.w; ++x) {
+            const uint32_t p = s[x], a = p >> 24;
+            d[x] = a == 255 ? p : a == 0 ? 0 : Premultiply((p >> 16) & 255, (p >> 8) & 255, p & 255, a);
+        }
+    }
+    img.UpdateSpans();
+    return img;
+}
+
+namespace {
+
+// Every channel of `p` times k / 255, rounded (two channels at a time).
+inline uint32_t Scale4(uint32_t p, uint32_t k) {
+    uint32_t rb = (p & 0x00FF00FFu) * k + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t ag = ((p >> 8) & 0x00FF00FFu) * k + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// Premultiplied `s` over `d`. No channel overflows: s.c <= s.a and d.c * (1 - s.a) <= 1 - s.a.
+inline uint32_t Over(uint32_t s, uint32_t d) { return s + Scale4(d, 255 - (s >> 24)); }
+
+inline uint32_t AddSat(uint32_t s, uint32_t d) {
+    const uint32_t r = std::min(255u, ((d >> 16) & 255) + ((s >> 16) & 255));
+    const uint32_t g = std::min(255u, ((d >> 8) & 255) + ((s >> 8) & 255));
+    const uint32_t b = std::min(255u, (d & 255) + (s & 255));
+    return (d & 0xFF000000u) | (r << 16) | (g << 8) | b;
+}
+
+// a + (b - a) * f / 256 on every channel, f in 0..256.
+inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t f) {
+    const uint32_t g = 256 - f;
+    const uint32_t rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f + 0x00800080u) >> 8) & 0x00FF00FFu;
+    const uint32_t ag = (((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f + 0x00800080u) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+bool gWideSimd = true;
+
+inline uint32_t Bilinear(uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, uint32_t fx, uint32_t fy) {
+#if DARU_RASTER_SSE2
+    // The same two rounded steps, the rows side by side: each channel's a * (256 - f) + b * f + 128
+    // stays below 2^16.
+    if (gWideSimd) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i a = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(p00)), _mm_cvtsi32_si128(int(p10))), zero);
+        const __m128i b = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(p01)), _mm_cvtsi32_si128(int(p11))), zero);
+        const __m128i r128 = _mm_set1_epi16(128);
+        const __m128i h = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, _mm_set1_epi16(short(256 - fx))),
+                                                                     _mm_mullo_epi16(b, _mm_set1_epi16(short(fx)))),
+                                                       r128),
+                                         8);
+        const __m128i wy = _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - fy)), _mm_set1_epi16(short(fy)));
+        const __m128i p = _mm_mullo_epi16(h, wy);
+        const __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(p, _mm_srli_si128(p, 8)), r128), 8);
+        return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+    }
+#endif
+    const uint32_t top = Lerp(p00, p01, fx);
+    return fy ? Lerp(top, Lerp(p10, p11, fx), fy) : top;
+}
+
+// A tint on premultiplied pixels: colour channels times tint colour x tint alpha, alpha times
+// tint alpha.
+struct Mod {
+    uint32_t r = 255, g = 255, b = 255, a = 255;
+};
+enum class ModKind { None, Uniform, Full };
+
+inline Mod MakeMod(Rgba8 t) { return {Mul255(t.r, t.a), Mul255(t.g, t.a), Mul255(t.b, t.a), t.a}; }
+inline ModKind KindOf(Rgba8 t) {
+    if (t.r == 255 && t.g == 255 && t.b == 255) return t.a == 255 ? ModKind::None : ModKind::Uniform;
+    return ModKind::Full;
+}
+
+template <ModKind K> inline uint32_t Apply(uint32_t s, const Mod& m) {
+    if constexpr (K == ModKind::None) {
+        return s;
+    } else if constexpr (K == ModKind::Uniform) {
+        return Scale4(s, m.a);
+    } else {
+        return PackArgb(Mul255((s >> 16) & 255, m.r), Mul255((s >> 8) & 255, m.g), Mul255(s & 255, m.b),
+                        Mul255(s >> 24, m.a));
+    }
+}
+
+template <RasterBlend B> inline void Put(uint32_t& d, uint32_t s) {
+    if constexpr (B == RasterBlend::Alpha) {
+        d = (s >> 24) == 255 ? s : Over(s, d);
+    } else {
+        d = AddSat(s, d);
+    }
+}
+
+#if DARU_RASTER_SSE2
+// The SSE2 and AVX2 forms below give exactly the scalar results (the same rounded products),
+// four or eight pixels at a time, each channel widened to 16 bits.
+
+// x * k / 255 rounded, per 16-bit lane (x, k <= 255): with t = x * k + 128 < 2^16,
+// (t + (t >> 8)) >> 8 == (t * 257) >> 16.
+inline __m128i Mul255x(__m128i x, __m128i k) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, k), _mm_set1_epi16(128));
+    return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
+}
+// Each pixel's alpha in its four lanes.
+inline __m128i Alpha16(__m128i x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF); }
+#endif
+
+#if DARU_RASTER_AVX2
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+inline bool UseAvx2() { return gWideSimd && HasAvx2(); }
+
+DARU_AVX2 inline __m256i Mul255y(__m256i x, __m256i k) {
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, k), _mm256_set1_epi16(128));
+    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
+}
+DARU_AVX2 inline __m256i Alpha16y(__m256i x) {
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF);
+}
+
+// The whole blocks of eight pixels of CopyRow; returns how many pixels it did.
+template <ModKind K, RasterBlend B, bool Rev>
+DARU_AVX2 int CopyRow8(uint32_t* d, const uint32_t* s, int n, const Mod& m) {
+    const __m256i zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi16(255);
+    const __m256i amask = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    const __m256i m16 = K == ModKind::Uniform
+                            ? _mm256_set1_epi16(short(m.a))
+                            : _mm256_setr_epi16(short(m.b), short(m.g), short(m.r), short(m.a), short(m.b),
+                                                short(m.g), short(m.r), short(m.a), short(m.b), short(m.g),
+                                                short(m.r), short(m.a), short(m.b), short(m.g), short(m.r),
+                                                short(m.a));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i p = Rev ? _mm256_permutevar8x32_epi32(
+                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s - i - 7)), reverse)
+                        : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        if (_mm256_testz_si256(p, p)) continue;
+        __m256i* dp = reinterpret_cast<__m256i*>(d + i);
+        if constexpr (K == ModKind::None && B == RasterBlend::Alpha) {
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(p, amask), amask)) == -1) {
+                _mm256_storeu_si256(dp, p);
+                continue;
+            }
+        }
+        __m256i slo = _mm256_unpacklo_epi8(p, zero), shi = _mm256_unpackhi_epi8(p, zero);
+        if constexpr (K != ModKind::None) {
+            slo = Mul255y(slo, m16);
+            shi = Mul255y(shi, m16);
+        }
+        const __m256i dv = _mm256_loadu_si256(dp);
+        if constexpr (B == RasterBlend::Alpha) {
+            __m256i dlo = _mm256_unpacklo_epi8(dv, zero), dhi = _mm256_unpackhi_epi8(dv, zero);
+            dlo = _mm256_add_epi16(slo, Mul255y(dlo, _mm256_sub_epi16(c255, Alpha16y(slo))));
+            dhi = _mm256_add_epi16(shi, Mul255y(dhi, _mm256_sub_epi16(c255, Alpha16y(shi))));
+            _mm256_storeu_si256(dp, _mm256_packus_epi16(dlo, dhi));
+        } else {
+            const __m256i sp = _mm256_andnot_si256(amask, _mm256_packus_epi16(slo, shi));  // alpha does not add
+            _mm256_storeu_si256(dp, _mm256_adds_epu8(dv, sp));
+        }
+    }
+    return i;
+}
+
+// The whole blocks of eight pixels of a fill with premultiplied `premul` (alpha below 255).
+DARU_AVX2 int FillSpan8(uint32_t* row, int n, uint32_t premul, RasterBlend blend) {
+    int i = 0;
+    if (blend == RasterBlend::Add) {
+        const __m256i add = _mm256_set1_epi32(int(premul & 0x00FFFFFFu));
+        for (; i + 8 <= n; i += 8) {
+            __m256i* p = reinterpret_cast<__m256i*>(row + i);
+            _mm256_storeu_si256(p, _mm256_adds_epu8(_mm256_loadu_si256(p), add));
+        }
+        return i;
+    }
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i p16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(premul)), zero);
+    const __m256i ia16 = _mm256_set1_epi16(short(255 - (premul >> 24)));
+    for (; i + 8 <= n; i += 8) {
+        __m256i* p = reinterpret_cast<__m256i*>(row + i);
+        const __m256i dv = _mm256_loadu_si256(p);
+        const __m256i lo = _mm256_add_epi16(p16, Mul255y(_mm256_unpacklo_epi8(dv, zero), ia16));
+        const __m256i hi = _mm256_add_epi16(p16, Mul255y(_mm256_unpackhi_epi8(dv, zero), ia16));
+        _mm256_storeu_si256(p, _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+#endif
+
+// One row of a 1:1 copy; `Rev` reads the source backwards (mirrored).
+template <ModKind K, RasterBlend B, bool Rev>
+void CopyRow(uint32_t* d, const uint32_t* s, int n, const Mod& m) {
+    int i = 0;
+#if DARU_RASTER_AVX2
+    if (n >= 8 && UseAvx2()) i = CopyRow8<K, B, Rev>(d, s, n, m);
+#endif
+#if DARU_RASTER_SSE2
+    const int wide = gWideSimd ? n : 0;
+    const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255);
+    const __m128i amask = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i m16 = K == ModKind::Uniform
+                            ? _mm_set1_epi16(short(m.a))
+                            : _mm_setr_epi16(short(m.b), short(m.g), short(m.r), short(m.a), short(m.b), short(m.g),
+                                             short(m.r), short(m.a));
+    for (; i + 4 <= wide; i += 4) {
+        __m128i p = Rev ? _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s - i - 3)), 0x1B)
+                        : _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(p, zero)) == 0xFFFF) continue;
+        __m128i* dp = reinterpret_cast<__m128i*>(d + i);
+        if constexpr (K == ModKind::None && B == RasterBlend::Alpha) {
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(p, amask), amask)) == 0xFFFF) {
+                _mm_storeu_si128(dp, p);
+                continue;
+            }
+        }
+        __m128i slo = _mm_unpacklo_epi8(p, zero), shi = _mm_unpackhi_epi8(p, zero);
+        if constexpr (K != ModKind::None) {
+            slo = Mul255x(slo, m16);
+            shi = Mul255x(shi, m16);
+        }
+        const __m128i dv = _mm_loadu_si128(dp);
+        if constexpr (B == RasterBlend::Alpha) {
+            __m128i dlo = _mm_unpacklo_epi8(dv, zero), dhi = _mm_unpackhi_epi8(dv, zero);
+            dlo = _mm_add_epi16(slo, Mul255x(dlo, _mm_sub_epi16(c255, Alpha16(slo))));
+            dhi = _mm_add_epi16(shi, Mul255x(dhi, _mm_sub_epi16(c255, Alpha16(shi))));
+            _mm_storeu_si128(dp, _mm_packus_epi16(dlo, dhi));
+        } else {
+            const __m128i sp = _mm_andnot_si128(amask, _mm_packus_epi16(slo, shi));  // alpha does not add
+            _mm_storeu_si128(dp, _mm_adds_epu8(dv, sp));
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        uint32_t p = Rev ? s[-i] : s[i];
+        if (!p) continue;
+        p = Apply<K>(p, m);
+        Put<B>(d[i], p);
+    }
+}
+
+// a = q * b + r with 0 <= r < b, for b > 0 and |a| < 2^60: a floating-point quotient (off by at
+// most a few), put right exactly; 64-bit divisions cost more, and small triangles are many.
+inline void DivMod(int64_t a, int64_t b, double invB, int64_t& q, int64_t& r) {  // invB = 1 / b
+    q = static_cast<int64_t>(double(a) * invB);
+    r = a - q * b;
+    // Truncation leaves q one too high below zero; rounding rarely puts it one out either way.
+    // Without branches for that, and loops that almost never run for the rest.
+    const int64_t low = -int64_t(r < 0);
+    q += low, r += b & low;
+    const int64_t high = -int64_t(r >= b);
+    q -= high, r -= b & high;
+    while (r < 0) --q, r += b;
+    while (r >= b) ++q, r -= b;
+}
+
+// A coordinate in 1/256 pixel, rounded to nearest.
+inline int64_t Snap256(double v) {
+#if DARU_RASTER_SSE2
+    return _mm_cvtsd_si64(_mm_set_sd(v * 256));
+#else
+    return std::llrint(v * 256);
+#endif
+}
+
+// A linear function of the pixel position: value at (x, y) = v + dx * (x - x0) + dy * (y - y0).
+struct Plane {
+    double v = 0, dx = 0, dy = 0, x0 = 0, y0 = 0;
+    double At(double x, double y) const { return v + dx * (x - x0) + dy * (y - y0); }
+};
+
+Plane MakePlane(const double* xs, const double* ys, double q0, double q1, double q2) {
+    const double ax = xs[1] - xs[0], ay = ys[1] - ys[0], bx = xs[2] - xs[0], by = ys[2] - ys[0];
+    const double det = ax * by - bx * ay;
+    Plane p;
+    p.v = q0;
+    p.x0 = xs[0];
+    p.y0 = ys[0];
+    p.dx = ((q1 - q0) * by - (q2 - q0) * ay) / det;
+    p.dy = ((q2 - q0) * ax - (q1 - q0) * bx) / det;
+    return p;
+}
+
+inline uint8_t Channel(double v) { return static_cast<uint8_t>(std::clamp(v, 0.0, 255.0) + 0.5); }
+
+// Texel lookups clamped to a rectangle of the texture.
+struct Sampler {
+    const PixelImage* img;
+    PixelRect clamp;
+    bool bilinear;
+
+    uint32_t At(double u, double v) const {
+        if (!bilinear) {
+            const int x = std::clamp(static_cast<int>(std::floor(u)), clamp.x0, clamp.x1 - 1);
+            const int y = std::clamp(static_cast<int>(std::floor(v)), clamp.y0, clamp.y1 - 1);
+            return img->Row(y)[x];
+        }
+        const double uc = u - 0.5, vc = v - 0.5, fu = std::floor(uc), fv = std::floor(vc);
+        int x0 = static_cast<int>(fu), y0 = static_cast<int>(fv);
+        int wx = static_cast<int>((uc - fu) * 256 + 0.5), wy = static_cast<int>((vc - fv) * 256 + 0.5);
+        if (wx >= 256) ++x0, wx = 0;
+        if (wy >= 256) ++y0, wy = 0;
+        const int x1 = std::clamp(x0 + 1, clamp.x0, clamp.x1 - 1), y1 = std::clamp(y0 + 1, clamp.y0, clamp.y1 - 1);
+        x0 = std::clamp(x0, clamp.x0, clamp.x1 - 1);
+        y0 = std::clamp(y0, clamp.y0, clamp.y1 - 1);
+        const uint32_t* r0 = img->Row(y0);
+        const uint32_t* r1 = img->Row(y1);
+        return Bilinear(r0[x0], r0[x1], r1[x0], r1[x1], static_cast<uint32_t>(wx), static_cast<uint32_t>(wy));
+    }
+};
+
+// One row of texels along a line of the texture, 16.16 fixed-point texel coordinates stepping by
+// (dU, dV) a pixel, clamped to `c`.
+void SampleRow(const PixelImage& img, const PixelRect& c, bool bilinear, int64_t U, int64_t V, int64_t dU,
+               int64_t dV, int n, uint32_t* out) {
+    auto cx = [&](int64_t x) { return static_cast<int>(std::clamp<int64_t>(x, c.x0, c.x1 - 1)); };
+    auto cy = [&](int64_t y) { return static_cast<int>(std::clamp<int64_t>(y, c.y0, c.y1 - 1)); };
+    if (!bilinear) {
+        for (int i = 0; i < n; ++i, U += dU, V += dV) out[i] = img.Row(cy(V >> 16))[cx(U >> 16)];
+        return;
+    }
+    // Taps with both texel columns and rows inside `c` (most of them) need no clamping.
+    const uint64_t spanX = uint64_t(c.x1 - 1 - c.x0), spanY = uint64_t(c.y1 - 1 - c.y0);
+    const size_t w = static_cast<size_t>(img.w);
+    for (int i = 0; i < n; ++i, U += dU, V += dV) {
+        const int64_t uc = U - 32768, vc = V - 32768;
+        int64_t ix = uc >> 16, iy = vc >> 16;
+        uint32_t fx = uint32_t(((uc & 0xFFFF) + 128) >> 8), fy = uint32_t(((vc & 0xFFFF) + 128) >> 8);
+        if (fx == 256) ++ix, fx = 0;
+        if (fy == 256) ++iy, fy = 0;
+        uint32_t p00, p01, p10, p11;
+        if (uint64_t(ix - c.x0) < spanX && uint64_t(iy - c.y0) < spanY) {
+            const uint32_t* r0 = img.px.data() + size_t(iy) * w + size_t(ix);
+            p00 = r0[0], p01 = r0[1], p10 = r0[w], p11 = r0[w + 1];
+        } else {
+            const int x0 = cx(ix), x1 = cx(ix + 1);
+            const uint32_t* r0 = img.Row(cy(iy));
+            const uint32_t* r1 = img.Row(cy(iy + 1));
+            p00 = r0[x0], p01 = r0[x1], p10 = r1[x0], p11 = r1[x1];
+        }
+        out[i] = (p00 | p01 | p10 | p11) ? Bilinear(p00, p01, p10, p11, fx, fy) : 0;
+    }
+}
+
+// A texel coordinate in 16.16 fixed point, kept within reach of any texture.
+int64_t Fixed16(double v) { return std::llround(std::clamp(v, -1e6, 1e6) * 65536.0); }
+
+inline bool SameColor(Rgba8 a, Rgba8 b) {
+    uint32_t x, y;
+    std::memcpy(&x, &a, 4);
+    std::memcpy(&y, &b, 4);
+    return x == y;
+}
+
+constexpr double kGuard = 1 << 20;  // pixels; triangles reaching further are cut there first
+
+// Cuts a convex polygon to |x|, |y| <= kGuard. Returns the new vertex count.
+int ClipToGuard(double* xs, double* ys, int n) {
+    double tx[16], ty[16];
+    for (int side = 0; side < 4; ++side) {
+        const int axis = side / 2;
+        const double sign = side % 2 ? -1.0 : 1.0;  // keep sign * coord <= kGuard
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const int j = (i + 1) % n;
+            const double ci = (axis ? ys[i] : xs[i]) * sign, cj = (axis ? ys[j] : xs[j]) * sign;
+            const bool inI = ci <= kGuard, inJ = cj <= kGuard;
+            if (inI) tx[m] = xs[i], ty[m] = ys[i], ++m;
+            if (inI != inJ) {
+                const double t = (kGuard - ci) / (cj - ci);
+                tx[m] = xs[i] + (xs[j] - xs[i]) * t;
+                ty[m] = ys[i] + (ys[j] - ys[i]) * t;
+                ++m;
+            }
+        }
+        n = m;
+        std::copy(tx, tx + n, xs);
+        std::copy(ty, ty + n, ys);
+        if (n < 3) return 0;
+    }
+    return n;
+}
+
+}  // namespace
+
+// ---- Rasterizer ----
+
+bool Rasterizer::SetWideSimd(bool on) {
+    const bool was = gWideSimd;
+    gWideSimd = on;
+    return was;
+}
+
+void Rasterizer::SetTarget(const PixelCanvas& canvas) {
+    canvas_ = canvas;
+    clip_ = canvas.valid() ? PixelRect{0, 0, canvas.w, canvas.h} : PixelRect{};
+}
+
+void Rasterizer::SetClip(const PixelRect& clip) {
+    clip_ = canvas_.valid() ? clip.Intersect({0, 0, canvas_.w, canvas_.h}) : PixelRect{};
+}
+
+void Rasterizer::Clear(uint32_t argb) {
+    if (clip_.empty()) return;
+    for (int y = clip_.y0; y < clip_.y1; ++y) std::fill(canvas_.Row(y) + clip_.x0, canvas_.Row(y) + clip_.x1, argb);
+}
+
+void Rasterizer::FillSpan(uint32_t* row, int x0, int x1, uint32_t premul, RasterBlend blend) {
+    if (premul == 0) return;
+    int x = x0;
+#if DARU_RASTER_AVX2
+    if (x1 - x0 >= 8 && UseAvx2() && (blend == RasterBlend::Add || (premul >> 24) != 255))
+        x += FillSpan8(row + x0, x1 - x0, premul, blend);
+#endif
+    [[maybe_unused]] const int wide = gWideSimd ? x1 : 0;
+    if (blend == RasterBlend::Add) {
+#if DARU_RASTER_SSE2
+        const __m128i add = _mm_set1_epi32(int(premul & 0x00FFFFFFu));
+        for (; x + 4 <= wide; x += 4) {
+            __m128i* p = reinterpret_cast<__m128i*>(row + x);
+            _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), add));
+        }
+#endif
+        for (; x < x1; ++x) row[x] = AddSat(premul, row[x]);
+        return;
+    }
+    const uint32_t ia = 255 - (premul >> 24);
+    if (ia == 0) {
+        std::fill(row + x0, row + x1, premul);
+        return;
+    }
+#if DARU_RASTER_SSE2
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i p16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(premul)), zero), ia16 = _mm_set1_epi16(short(ia));
+    for (; x + 4 <= wide; x += 4) {
+        __m128i* p = reinterpret_cast<__m128i*>(row + x);
+        const __m128i dv = _mm_loadu_si128(p);
+        const __m128i lo = _mm_add_epi16(p16, Mul255x(_mm_unpacklo_epi8(dv, zero), ia16));
+        const __m128i hi = _mm_add_epi16(p16, Mul255x(_mm_unpackhi_epi8(dv, zero), ia16));
+        _mm_storeu_si128(p, _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < x1; ++x) row[x] = premul + Scale4(row[x], ia);
+}
+
+void Rasterizer::Fill(const PixelRect& r, Rgba8 c, RasterBlend blend) {
+    const PixelRect area = r.Intersect(clip_);
+    if (area.empty() || c.a == 0) return;
+    const uint32_t p = Premultiply(c.r, c.g, c.b, c.a);
+    for (int y = area.y0; y < area.y1; ++y) FillSpan(canvas_.Row(y), area.x0, area.x1, p, blend);
+}
+
+Rasterizer::Tap Rasterizer::MapTap(int k, int n, int s0, int s1, RasterFilter filter) {
+    const double u = s0 + (k + 0.5) * double(s1 - s0) / n;
+    if (filter == RasterFilter::Nearest) {
+        const int i = std::clamp(static_cast<int>(std::floor(u)), s0, s1 - 1);
+        return {i, i, 0};
+    }
+    const double uc = u - 0.5, fl = std::floor(uc);
+    int i0 = static_cast<int>(fl);
+    int f = static_cast<int>((uc - fl) * 256 + 0.5);
+    if (f >= 256) ++i0, f = 0;
+    int i1 = std::clamp(i0 + 1, s0, s1 - 1);
+    i0 = std::clamp(i0, s0, s1 - 1);
+    if (i0 == i1) f = 0;
+    return {i0, i1, f};
+}
+
+void Rasterizer::Copy(const PixelImage& src, const PixelRect& srcRect, const PixelRect& dst, const CopyStyle& st) {
+    if (!canvas_.valid() || st.tint.a == 0) return;
+    const PixelRect sr = srcRect.Intersect({0, 0, src.w, src.h});
+    const PixelRect vis = dst.Intersect(clip_);
+    if (sr.empty() || dst.empty() || vis.empty()) return;
+    const Mod m = MakeMod(st.tint);
+    const ModKind kind = KindOf(st.tint);
+    const int dw = dst.w(), dh = dst.h(), sw = sr.w(), sh = sr.h();
+
+    auto run = [&](auto kindTag, auto blendTag) {
+        constexpr ModKind K = decltype(kindTag)::value;
+        constexpr RasterBlend B = decltype(blendTag)::value;
+        if (dw == sw && dh == sh) {
+            for (int y = vis.y0; y < vis.y1; ++y) {
+                const int k = y - dst.y0;
+                const int sy = st.flipY ? sr.y1 - 1 - k : sr.y0 + k;
+                const int L = std::max(src.SpanFirst(sy), sr.x0), R = std::min(src.SpanEnd(sy), sr.x1);
+                if (L >= R) continue;
+                int c0 = st.flipX ? dst.x0 + (sr.x1 - R) : dst.x0 + (L - sr.x0);
+                int c1 = st.flipX ? dst.x0 + (sr.x1 - L) : dst.x0 + (R - sr.x0);
+                c0 = std::max(c0, vis.x0);
+                c1 = std::min(c1, vis.x1);
+                if (c0 >= c1) continue;
+                uint32_t* d = canvas_.Row(y) + c0;
+                const uint32_t* s = src.Row(sy);
+                if (st.flipX) CopyRow<K, B, true>(d, s + sr.x1 - 1 - (c0 - dst.x0), c1 - c0, m);
+                else CopyRow<K, B, false>(d, s + sr.x0 + (c0 - dst.x0), c1 - c0, m);
+            }
+            return;
+        }
+        // Scaled: the taps of every visible column once.
+        cols_.resize(static_cast<size_t>(vis.w()));
+        for (int c = vis.x0; c < vis.x1; ++c) {
+            const int k = c - dst.x0;
+            cols_[static_cast<size_t>(c - vis.x0)] = MapTap(st.flipX ? dw - 1 - k : k, dw, sr.x0, sr.x1, st.filter);
+        }
+        const Tap* cols = cols_.data();
+        const int n = vis.w();
+        row_.resize(static_cast<size_t>(n));
+        uint32_t* tmp = row_.data();
+        Tap sampled{-1, -1, -1};  // the taps of the row in tmp
+        for (int y = vis.y0; y < vis.y1; ++y) {
+            const int k = y - dst.y0;
+            const Tap ty = MapTap(st.flipY ? dh - 1 - k : k, dh, sr.y0, sr.y1, st.filter);
+            const bool e0 = src.SpanFirst(ty.i0) >= src.SpanEnd(ty.i0);
+            const bool e1 = src.SpanFirst(ty.i1) >= src.SpanEnd(ty.i1);
+            if (e0 && (ty.f == 0 || e1)) continue;
+            // Sample the row (unless the row above took the same taps: scaled up), then blend it
+            // as a 1:1 copy.
+            const uint32_t* r0 = src.Row(ty.i0);
+            const bool same = ty.i0 == sampled.i0 && ty.i1 == sampled.i1 && ty.f == sampled.f;
+            if (same) {
+                // tmp holds this row already
+            } else if (st.filter == RasterFilter::Nearest) {
+                for (int i = 0; i < n; ++i) tmp[i] = r0[cols[i].i0];
+            } else if (ty.f == 0) {
+                for (int i = 0; i < n; ++i) tmp[i] = Lerp(r0[cols[i].i0], r0[cols[i].i1], uint32_t(cols[i].f));
+            } else {
+                const uint32_t* r1 = src.Row(ty.i1);
+                const uint32_t fy = static_cast<uint32_t>(ty.f);
+                for (int i = 0; i < n; ++i) {
+                    const Tap& t = cols[i];
+                    const uint32_t p00 = r0[t.i0], p01 = r0[t.i1], p10 = r1[t.i0], p11 = r1[t.i1];
+                    tmp[i] = (p00 | p01 | p10 | p11) ? Bilinear(p00, p01, p10, p11, uint32_t(t.f), fy) : 0;
+                }
+            }
+            sampled = ty;
+            CopyRow<K, B, false>(canvas_.Row(y) + vis.x0, tmp, n, m);
+        }
+    };
+    using NoneT = std::integral_constant<ModKind, ModKind::None>;
+    using UniT = std::integral_constant<ModKind, ModKind::Uniform>;
+    using FullT = std::integral_constant<ModKind, ModKind::Full>;
+    using AlphaT = std::integral_constant<RasterBlend, RasterBlend::Alpha>;
+    using AddT = std::integral_constant<RasterBlend, RasterBlend::Add>;
+    auto withBlend = [&](auto kindTag) {
+        if (st.blend == RasterBlend::Add) run(kindTag, AddT{});
+        else run(kindTag, AlphaT{});
+    };
+    switch (kind) {
+        case ModKind::None: withBlend(NoneT{}); break;
+        case ModKind::Uniform: withBlend(UniT{}); break;
+        case ModKind::Full: withBlend(FullT{}); break;
+    }
+}
+
+PixelImage Rasterizer::Scale(const PixelImage& src, const PixelRect& srcRect, int w, int h, RasterFilter filter) {
+    PixelImage out;
+    const PixelRect sr = srcRect.Intersect({0, 0, src.w, src.h});
+    if (sr.empty() || w <= 0 || h <= 0) return out;
+    out.Resize(w, h);
+    std::vector<Tap> cols(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x) cols[static_cast<size_t>(x)] = MapTap(x, w, sr.x0, sr.x1, filter);
+    for (int y = 0; y < h; ++y) {
+        const Tap ty = MapTap(y, h, sr.y0, sr.y1, filter);
+        const uint32_t* r0 = src.Row(ty.i0);
+        const uint32_t* r1 = src.Row(ty.i1);
+        uint32_t* d = out.Row(y);
+        for (int x = 0; x < w; ++x) {
+            const Tap& t = cols[static_cast<size_t>(x)];
+            d[x] = filter == RasterFilter::Nearest
+                       ? r0[t.i0]
+                       : Bilinear(r0[t.i0], r0[t.i1], r1[t.i0], r1[t.i1], static_cast<uint32_t>(t.f),
+                                  static_cast<uint32_t>(ty.f));
+        }
+    }
+    out.UpdateSpans();
+    return out;
+}
+
+// ---- triangles ----
+
+// Calls shade(y, x0, x1) for the covered pixels [x0, x1) of every row of the triangle inside the
+// clip. Vertices are snapped to 1/256 pixel; pixel centres on an edge belong to the triangle
+// when the edge is a top or a left edge.
+template <class Shade>
+void Rasterizer::RasterTriangle(const double* xs, const double* ys, Shade& shade) {
+    int64_t X[3], Y[3];
+    for (int i = 0; i < 3; ++i) {
+        X[i] = Snap256(xs[i]);
+        Y[i] = Snap256(ys[i]);
+    }
+    int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+    if (area == 0) return;
+    if (area < 0) {
+        std::swap(X[1], X[2]);
+        std::swap(Y[1], Y[2]);
+    }
+    const int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
+    const int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
+    // Pixels whose centres (p * 256 + 128) can lie inside.
+    const int64_t bx0 = std::max<int64_t>(clip_.x0, -((128 - minX) >> 8));  // >> 8 divides by 256, rounding down
+    const int64_t bx1 = std::min<int64_t>(clip_.x1, ((maxX - 128) >> 8) + 1);
+    const int64_t by0 = std::max<int64_t>(clip_.y0, -((128 - minY) >> 8));
+    const int64_t by1 = std::min<int64_t>(clip_.y1, ((maxY - 128) >> 8) + 1);
+    if (bx0 >= bx1 || by0 >= by1) return;
+    struct Edge {
+        int64_t ax, ay, dx, dy, bias;
+    } e[3];
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3;
+        e[i].ax = X[i];
+        e[i].ay = Y[i];
+        e[i].dx = X[j] - X[i];
+        e[i].dy = Y[j] - Y[i];
+        e[i].bias = (e[i].dy < 0 || (e[i].dy == 0 && e[i].dx > 0)) ? 0 : 1;
+    }
+    // Pixel bx0 + k of row by0 + j lies inside an edge when E = E0 + A * k + dE * j >= bias. A
+    // horizontal edge (A == 0) keeps or drops whole rows: it narrows the rows once. Every other
+    // edge bounds k from below (A > 0) or above (A < 0); the bound is kept as a quotient and
+    // remainder stepped from row to row, so that it stays exact.
+    struct Bound {
+        int64_t A, q, r, qs, rs;  // |A|; the bound is q (+1 if r > 0, for lower bounds)
+    };
+    // One or two of each: two sloped edges on one side at most, and at least one on each side
+    // (the triangle has an area).
+    Bound lower[2], upper[2];
+    int nl = 0, nu = 0;
+    const int64_t px0 = bx0 * 256 + 128, W = bx1 - bx0;
+    int64_t y0 = by0, y1 = by1;
+    for (const Edge& g : e) {
+        if (g.dy != 0) continue;
+        // Rows j with E0 + dE * j >= bias (dE = dx * 256, not 0 for an edge of a real triangle).
+        const int64_t E0 = g.dx * (by0 * 256 + 128 - g.ay) - g.dy * (px0 - g.ax), dE = g.dx * 256;
+        int64_t q, r;
+        if (dE > 0) {
+            DivMod(g.bias - E0, dE, 1.0 / double(dE), q, r);
+            y0 = std::max(y0, by0 + q + (r > 0));
+        } else {
+            DivMod(E0 - g.bias, -dE, -1.0 / double(dE), q, r);
+            y1 = std::min(y1, by0 + q + 1);
+        }
+    }
+    if (y0 >= y1) return;
+    const int64_t py0 = y0 * 256 + 128;
+    for (const Edge& g : e) {
+        if (g.dy == 0) continue;
+        const int64_t E0 = g.dx * (py0 - g.ay) - g.dy * (px0 - g.ax), dE = g.dx * 256, A = -g.dy * 256;
+        // Lower: k >= ceil((bias - E0) / A). Upper: k <= floor((E0 - bias) / -A).
+        Bound& b = A > 0 ? lower[nl++] : upper[nu++];
+        b.A = A > 0 ? A : -A;
+        const double inv = 1.0 / double(b.A);
+        DivMod(A > 0 ? g.bias - E0 : E0 - g.bias, b.A, inv, b.q, b.r);
+        DivMod(A > 0 ? -dE : dE, b.A, inv, b.qs, b.rs);
+    }
+    auto step = [](Bound& b) {
+        b.r += b.rs;
+        const int64_t carry = -int64_t(b.r >= b.A);
+        b.q += b.qs - carry;
+        b.r -= b.A & carry;
+    };
+    auto rows = [&](auto nlTag, auto nuTag) {
+        constexpr int NL = decltype(nlTag)::value, NU = decltype(nuTag)::value;
+        for (int64_t y = y0; y < y1; ++y) {
+            int64_t lo = 0, hi = W;  // pixels bx0 + [lo, hi)
+            for (int i = 0; i < NL; ++i) lo = std::max(lo, lower[i].q + (lower[i].r > 0)), step(lower[i]);
+            for (int i = 0; i < NU; ++i) hi = std::min(hi, upper[i].q + 1), step(upper[i]);
+            if (lo < hi) shade(static_cast<int>(y), static_cast<int>(bx0 + lo), static_cast<int>(bx0 + hi));
+        }
+    };
+    using One = std::integral_constant<int, 1>;
+    using Two = std::integral_constant<int, 2>;
+    if (nl == 1 && nu == 1) rows(One{}, One{});
+    else if (nl == 1) rows(One{}, Two{});
+    else rows(Two{}, One{});
+}
+
+void Rasterizer::Triangles(const RasterVertex* v, int vertexCount, const int* indices, int indexCount,
+                           const TriangleStyle& st) {
+    if (!canvas_.valid() || clip_.empty() || !v || !indices) return;
+    const PixelImage* tex = st.texture && st.texture->w > 0 && st.texture->h > 0 ? st.texture : nullptr;
+    PixelRect clampRect{0, 0, tex ? tex->w : 0, tex ? tex->h : 0};
+    if (tex && !st.texClamp.empty()) {
+        PixelRect c = st.texClamp.Intersect(clampRect);
+        if (!c.empty()) clampRect = c;
+    }
+    for (int t = 0; t + 3 <= indexCount; t += 3) {
+        const int ia = indices[t], ib = indices[t + 1], ic = indices[t + 2];
+        if (ia < 0 || ib < 0 || ic < 0 || ia >= vertexCount || ib >= vertexCount || ic >= vertexCount) continue;
+        const RasterVertex* tv[3] = {&v[ia], &v[ib], &v[ic]};
+        double xs[16], ys[16];
+        double reach = 0, sum = 0;
+        for (int i = 0; i < 3; ++i) {
+            xs[i] = tv[i]->x;
+            ys[i] = tv[i]->y;
+            sum += xs[i] + ys[i];  // floats: the sum of finite ones stays finite
+            reach = std::max(reach, std::max(std::abs(xs[i]), std::abs(ys[i])));
+        }
+        if (!std::isfinite(sum)) continue;
+        const bool far = reach > kGuard;
+        const double det = (xs[1] - xs[0]) * (ys[2] - ys[0]) - (xs[2] - xs[0]) * (ys[1] - ys[0]);
+        if (det == 0) continue;
+        const bool flatColor = SameColor(tv[0]->color, tv[1]->color) && SameColor(tv[1]->color, tv[2]->color);
+        const bool oneTexel = tex && tex->w == 1 && tex->h == 1;
+
+        auto cover = [&](auto& shade) {
+            if (!far) {
+                RasterTriangle(xs, ys, shade);
+                return;
+            }
+            double px[16], py[16];
+            std::copy(xs, xs + 3, px);
+            std::copy(ys, ys + 3, py);
+            const int n = ClipToGuard(px, py, 3);
+            for (int i = 1; i + 1 < n; ++i) {
+                const double fx[3] = {px[0], px[i], px[i + 1]}, fy[3] = {py[0], py[i], py[i + 1]};
+                RasterTriangle(fx, fy, shade);
+            }
+        };
+
+        if (flatColor && (!tex || oneTexel)) {
+            const Rgba8 c = tv[0]->color;
+            uint32_t p = Premultiply(c.r, c.g, c.b, c.a);
+            if (oneTexel) p = Apply<ModKind::Full>(tex->px[0], MakeMod(c));
+            if (!p) continue;
+            const int mode = st.blend == RasterBlend::Add ? 2 : (p >> 24) == 255 ? 0 : 1;  // opaque, over, add
+            const uint32_t ia = 255 - (p >> 24);
+            auto shade = [&](int y, int x0, int x1) {
+                uint32_t* row = canvas_.Row(y);
+                if (x1 - x0 >= 8) return FillSpan(row, x0, x1, p, st.blend);
+                // Short spans (most of a mesh's small triangles) right here.
+                if (mode == 0) {
+                    for (int x = x0; x < x1; ++x) row[x] = p;
+                } else if (mode == 1) {
+                    for (int x = x0; x < x1; ++x) row[x] = p + Scale4(row[x], ia);
+                } else {
+                    for (int x = x0; x < x1; ++x) row[x] = AddSat(p, row[x]);
+                }
+            };
+            cover(shade);
+            continue;
+        }
+        Plane cr, cg, cb, ca, pu, pv;
+        if (!flatColor) {
+            cr = MakePlane(xs, ys, tv[0]->color.r, tv[1]->color.r, tv[2]->color.r);
+            cg = MakePlane(xs, ys, tv[0]->color.g, tv[1]->color.g, tv[2]->color.g);
+            cb = MakePlane(xs, ys, tv[0]->color.b, tv[1]->color.b, tv[2]->color.b);
+            ca = MakePlane(xs, ys, tv[0]->color.a, tv[1]->color.a, tv[2]->color.a);
+        }
+        if (tex) {
+            pu = MakePlane(xs, ys, double(tv[0]->u) * tex->w, double(tv[1]->u) * tex->w, double(tv[2]->u) * tex->w);
+            pv = MakePlane(xs, ys, double(tv[0]->v) * tex->h, double(tv[1]->v) * tex->h, double(tv[2]->v) * tex->h);
+        }
+        const Sampler sampler{tex, clampRect, st.filter == RasterFilter::Bilinear};
+        const Mod flatMod = MakeMod(tv[0]->color);
+        if (tex && flatColor) {
+            // One tint: sample each span's texels stepping in fixed point, then blend the span
+            // as a copy.
+            const int64_t dU = Fixed16(pu.dx), dV = Fixed16(pv.dx);
+            auto spans = [&](auto kindTag, auto blendTag) {
+                constexpr ModKind K = decltype(kindTag)::value;
+                constexpr RasterBlend B = decltype(blendTag)::value;
+                auto shade = [&](int y, int x0, int x1) {
+                    const int n = x1 - x0;
+                    if (row_.size() < static_cast<size_t>(n)) row_.resize(static_cast<size_t>(n));
+                    const double cx = x0 + 0.5, cy = y + 0.5;
+                    SampleRow(*tex, clampRect, sampler.bilinear, Fixed16(pu.At(cx, cy)), Fixed16(pv.At(cx, cy)), dU,
+                              dV, n, row_.data());
+                    CopyRow<K, B, false>(canvas_.Row(y) + x0, row_.data(), n, flatMod);
+                };
+                cover(shade);
+            };
+            auto withBlend = [&](auto kindTag) {
+                if (st.blend == RasterBlend::Add) spans(kindTag, std::integral_constant<RasterBlend, RasterBlend::Add>{});
+                else spans(kindTag, std::integral_constant<RasterBlend, RasterBlend::Alpha>{});
+            };
+            switch (KindOf(tv[0]->color)) {
+                case ModKind::None: withBlend(std::integral_constant<ModKind, ModKind::None>{}); break;
+                case ModKind::Uniform: withBlend(std::integral_constant<ModKind, ModKind::Uniform>{}); break;
+                case ModKind::Full: withBlend(std::integral_constant<ModKind, ModKind::Full>{}); break;
+            }
+            continue;
+        }
+        auto shade = [&](int y, int x0, int x1) {
+            uint32_t* row = canvas_.Row(y);
+            const double cy = y + 0.5;
+            for (int x = x0; x < x1; ++x) {
+                const double cx = x + 0.5;
+                uint32_t s;
+                Mod m = flatMod;
+                if (!flatColor) {
+                    m = MakeMod({Channel(cr.At(cx, cy)), Channel(cg.At(cx, cy)), Channel(cb.At(cx, cy)),
+                                 Channel(ca.At(cx, cy))});
+                }
+                if (tex) {
+                    s = sampler.At(pu.At(cx, cy), pv.At(cx, cy));
+                    if (!s) continue;
+                    s = Apply<ModKind::Full>(s, m);
+                } else {
+                    s = PackArgb(m.r, m.g, m.b, m.a);
+                }
+                if (!s) continue;
+                if (st.blend == RasterBlend::Add) Put<RasterBlend::Add>(row[x], s);
+                else Put<RasterBlend::Alpha>(row[x], s);
+            }
+        };
+        cover(shade);
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,83 @@
+#pragma once
+// The engine's software rasteriser: what Renderer2D draws on the offscreen surface and into
+// render targets there. Game-agnostic; device coordinates (pixels, y down).
+//
+// - Coverage: a pixel is drawn when its centre lies inside the shape; for triangles the edges
+//   follow a top-left rule, so triangles sharing an edge (a quad, a fan) cover each pixel once.
+// - Copies map a whole-pixel destination rectangle onto a source rectangle of texels, nearest
+//   or bilinear (texel centres, clamped to the source rectangle), optionally mirrored.
+// - Sources are premultiplied (PixelImage). A tint multiplies colour and alpha. Alpha blending:
+//   dst = src + dst * (1 - src.a) on every channel, alpha included; additive: dst.rgb += src.rgb,
+//   dst.a kept. These are the results SDL's renderer gives for straight colours.
+#include <vector>
+
+#include "engine/render/PixelImage.h"
+
+namespace eng {
+
+enum class RasterBlend { Alpha, Add };
+enum class RasterFilter { Nearest, Bilinear };
+
+struct CopyStyle {
+    bool flipX = false, flipY = false;
+    RasterFilter filter = RasterFilter::Nearest;
+    Rgba8 tint;
+    RasterBlend blend = RasterBlend::Alpha;
+};
+
+struct RasterVertex {
+    float x = 0, y = 0;  // pixels, y down
+    float u = 0, v = 0;  // 0..1 across the texture, v down
+    Rgba8 color;
+};
+
+struct TriangleStyle {
+    const PixelImage* texture = nullptr;  // nullptr: vertex colours only
+    PixelRect texClamp;                   // texels bilinear taps stay in (empty: the whole texture)
+    RasterFilter filter = RasterFilter::Nearest;
+    RasterBlend blend = RasterBlend::Alpha;
+};
+
+class Rasterizer {
+public:
+    // The target; the clip becomes the whole canvas.
+    void SetTarget(const PixelCanvas& canvas);
+    const PixelCanvas& target() const { return canvas_; }
+    // Drawing stays inside `clip` (intersected with the canvas).
+    void SetClip(const PixelRect& clip);
+    const PixelRect& clip() const { return clip_; }
+
+    // Every pixel of the clip becomes `argb` (straight, no blending).
+    void Clear(uint32_t argb);
+    void Fill(const PixelRect& r, Rgba8 color, RasterBlend blend = RasterBlend::Alpha);
+    // `srcRect` in texels of `src` (cut to the picture) onto `dst`.
+    void Copy(const PixelImage& src, const PixelRect& srcRect, const PixelRect& dst, const CopyStyle& style);
+    // Every three indices one triangle; indices outside the vertices are skipped.
+    void Triangles(const RasterVertex* vertices, int vertexCount, const int* indices, int indexCount,
+                   const TriangleStyle& style);
+
+    // `srcRect` of `src` scaled to a w x h picture, sampled as Copy samples it: a copy of the
+    // result at 1:1 gives the same pixels as the scaled copy.
+    static PixelImage Scale(const PixelImage& src, const PixelRect& srcRect, int w, int h, RasterFilter filter);
+
+    // Blending uses SSE2, and AVX2 where the processor has it; off, every pixel takes the plain
+    // code (which gives the same results). For tests and benchmarks; returns the previous setting.
+    static bool SetWideSimd(bool on);
+
+private:
+    struct Tap {
+        int i0, i1, f;  // texels and the weight of i1 in 1/256
+    };
+    // Source texel taps of destination column/row k of n over [s0, s1).
+    static Tap MapTap(int k, int n, int s0, int s1, RasterFilter filter);
+    void FillSpan(uint32_t* row, int x0, int x1, uint32_t premul, RasterBlend blend);
+    template <class Shade>
+    void RasterTriangle(const double* xs, const double* ys, Shade& shade);
+
+    PixelCanvas canvas_;
+    PixelRect clip_;
+    std::vector<Tap> cols_;      // scratch
+    std::vector<uint32_t> row_;  // scratch
+};
+
+}  // namespace eng
