@@ -35,6 +35,7 @@
 #include "engine/render/Renderer2D.h"
 #include "engine/render/Window.h"
 #include "engine/ui/Joystick.h"
+#include "support/DrawingSwitch.h"
 #include "support/RatioReporter.h"
 
 using namespace eng;
@@ -225,14 +226,7 @@ BENCHMARK(BM_BusiestFightDrawn)->Arg(200)->Iterations(600)->Unit(benchmark::kMil
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--sdl-renderer") == 0) {
-            Renderer2D::SetSurfaceDrawing(SurfaceDrawing::SdlRenderer);
-            std::printf("drawing with SDL's software renderer\n");
-            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
-            --argc;
-            break;
-        }
+    bench_support::TakeDrawingSwitch(argc, argv);
     bench_support::RunAll(argc, argv);
     for (const auto& [n, f] : results) {
         const double share = f.medianMs / kFrameBudgetMs;

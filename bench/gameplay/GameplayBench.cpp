@@ -12,7 +12,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "_02_Scripts/Manager/Mgr_Game.h"
@@ -32,6 +31,7 @@
 #include "engine/core/Scenes.h"
 #include "engine/core/World.h"
 #include "engine/render/Renderer2D.h"
+#include "support/DrawingSwitch.h"
 #include "engine/render/Window.h"
 #include "engine/ui/Joystick.h"
 
@@ -193,14 +193,7 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--sdl-renderer") == 0) {
-            Renderer2D::SetSurfaceDrawing(SurfaceDrawing::SdlRenderer);
-            std::printf("drawing with SDL's software renderer\n");
-            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
-            --argc;
-            break;
-        }
+    bench_support::TakeDrawingSwitch(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     if (gFrames.empty()) return 1;
