@@ -5,7 +5,6 @@
 #include "_02_Scripts/Manager/Mgr_Camera.h"
 #include "_02_Scripts/Manager/Mgr_Game.h"
 #include "_02_Scripts/Manager/Mgr_UI.h"
-#include "_02_Scripts/Map/C_显示同步边界.h"
 #include "_02_Scripts/Player/C_攻击控制遥感.h"
 #include "_02_Scripts/Player/PlayerController.h"
 #include "_02_Scripts/UI/UIItem_资源条.h"
@@ -57,13 +56,9 @@ void C_Boss竞技场::Start() {
         camera->F_刷新边界();
     }
     if (PlayerController* pc = game->F_GetPlayer()) {
-        if (eng::SceneObject* tagged = eng::Scenes::FindWithTag("C_显示同步边界"))
-            if (auto* bounds = tagged->GetComponent<C_显示同步边界>()) {
-                const eng::Vec2 start = bounds->F_Get_玩家初始位置();
-                pc->transform().setPosition({start.x, start.y, 0});
-            }
+        const eng::Scene* scene = object().scene();
+        game->F_放置玩家(pc, scene ? scene->name() : std::string());
         if (camera) {
-            camera->_Tsf_跟随目标 = eng::Ref<eng::Transform>(pc->transform());
             const eng::Vec3 p = pc->transform().position();
             camera->F_强制更新位置({p.x, p.y});
         }

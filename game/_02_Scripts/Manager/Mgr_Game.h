@@ -84,6 +84,10 @@ public:
 
     void Bind(eng::Fields& f) override;
 
+    // The player at the level's start point (the object tagged "C_显示同步边界"), and the camera
+    // following it; a level without that object is logged under `场景名` and leaves the player.
+    void F_放置玩家(PlayerController* pc, const std::string& 场景名);
+
 protected:
     void Update() override;
 
@@ -96,8 +100,6 @@ private:
     eng::Task Task_传送到关卡_分段1(std::string 下一关名字);
     // The reveal's end: play allowed and, unless the game is over meanwhile, unpaused.
     void F_允许游戏();
-    // The player at the level's start point, and the camera on it.
-    void F_放置玩家(PlayerController* pc, const std::string& 场景名);
     // Logs a failed load; true when it failed.
     static bool F_加载失败(const eng::SceneLoad& load);
     // Puts the boss bar on the carried boss's life.

@@ -3,7 +3,6 @@
 #include "KRM/Scripts/Tools/KRM_EventManager.h"
 #include "_02_Scripts/Manager/Mgr_Camera.h"
 #include "_02_Scripts/Manager/Mgr_Game.h"
-#include "_02_Scripts/Map/C_显示同步边界.h"
 #include "_02_Scripts/Player/PlayerController.h"
 #include "_02_Scripts/UI/UIItem_资源条.h"
 #include "engine/core/Fields.h"
@@ -37,13 +36,9 @@ void C_沙盒::Start() {
     if (camera && camera->_Camera) camera->_Camera->backgroundColor = _地面颜色;
     PlayerController* pc = Mgr_Game::Instance()->F_GetPlayer();
     if (pc) {
-        if (eng::SceneObject* tagged = eng::Scenes::FindWithTag("C_显示同步边界"))
-            if (auto* bounds = tagged->GetComponent<C_显示同步边界>()) {
-                const eng::Vec2 start = bounds->F_Get_玩家初始位置();
-                pc->transform().setPosition({start.x, start.y, 0});
-            }
+        const eng::Scene* scene = object().scene();
+        Mgr_Game::Instance()->F_放置玩家(pc, scene ? scene->name() : std::string());
         if (camera) {
-            camera->_Tsf_跟随目标 = eng::Ref<eng::Transform>(pc->transform());
             const eng::Vec3 p = pc->transform().position();
             camera->F_强制更新位置({p.x, p.y});
         }
