@@ -30,38 +30,17 @@
 #include "engine/render/Window.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
+#include "support/ScreenPicture.h"
 #include "support/WorldFixture.h"
 
 using namespace eng;
 
 namespace {
 
-constexpr int kW = 540, kH = 960;
-
-struct Picture {
-    std::vector<uint8_t> px;
-    Color At(float x, float y) const {
-        int ix = static_cast<int>(x), iy = static_cast<int>(y);
-        if (ix < 0 || iy < 0 || ix >= kW || iy >= kH || px.empty()) return Color::Clear();
-        const uint8_t* p = &px[(static_cast<size_t>(iy) * kW + static_cast<size_t>(ix)) * 4];
-        return Color(p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, 1);
-    }
-    Color At(Vec2 p) const { return At(p.x, p.y); }
-};
-
-bool Near(const Color& a, const Color& b, float tol = 0.08f) {
-    return std::abs(a.r - b.r) < tol && std::abs(a.g - b.g) < tol && std::abs(a.b - b.b) < tol;
-}
-
-Picture Shot(const std::string& name) {
-    std::string dir = std::string(DARU_BIN_DIR) + "/screens";
-    std::filesystem::create_directories(dir);
-    std::string file = dir + "/" + name + ".png";
-    EXPECT_TRUE(Window::Screenshot(file)) << file;
-    Picture p;
-    p.px = Renderer2D::Get().ReadPixels(Rect{0, 0, static_cast<float>(kW), static_cast<float>(kH)});
-    return p;
-}
+using testing_support::Near;
+using testing_support::Picture;
+using testing_support::Shot;
+constexpr int kW = testing_support::kScreenW, kH = testing_support::kScreenH;
 
 Vec2 Centre(const Transform& t) {
     Rect r = static_cast<const RectTransform&>(t).screenRect();

@@ -25,49 +25,23 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "support/ScreenPicture.h"
 #include "support/WorldFixture.h"
 
 using namespace eng;
 
 namespace {
 
-constexpr int kW = 540, kH = 960;
-
-// One drawn frame's pixels (y up, origin bottom left).
-struct Picture {
-    std::vector<uint8_t> px;
-    Color At(float x, float y) const {
-        int ix = static_cast<int>(x), iy = static_cast<int>(y);
-        if (ix < 0 || iy < 0 || ix >= kW || iy >= kH) return Color::Clear();
-        const uint8_t* p = &px[(static_cast<size_t>(iy) * kW + static_cast<size_t>(ix)) * 4];
-        return Color(p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, 1);
-    }
-};
-
-bool Near(const Color& a, const Color& b, float tol = 0.08f) {
-    return std::abs(a.r - b.r) < tol && std::abs(a.g - b.g) < tol && std::abs(a.b - b.b) < tol;
-}
-Color Hex(uint32_t rgb) {
-    return Color(((rgb >> 16) & 255) / 255.f, ((rgb >> 8) & 255) / 255.f, (rgb & 255) / 255.f, 1);
-}
+using testing_support::Hex;
+using testing_support::Near;
+using testing_support::Picture;
+using testing_support::Shot;
+constexpr int kW = testing_support::kScreenW, kH = testing_support::kScreenH;
 
 const Color kMask = Hex(0x1b1a2a);  // the loading mask's colour
 const Color kPaper = Hex(0xf4ecd2), kTile = Hex(0xa8d8ea);
 const Color kTrack = Hex(0x2d2b40), kGreen = Hex(0x3fc46a), kCell = Hex(0x38b6ff);
 const Color kRed = Hex(0xe8413c), kOrange = Hex(0xff9d2e), kYellow = Hex(0xf5e03a);
-
-// Draws the frame, writes it to <build>/screens/NAME.png and returns its pixels.
-Picture Shot(const std::string& name) {
-    std::string dir = std::string(DARU_BIN_DIR) + "/screens";
-    std::filesystem::create_directories(dir);
-    std::string file = dir + "/" + name + ".png";
-    EXPECT_TRUE(Window::Screenshot(file)) << file;
-    Picture p;
-    p.px = Renderer2D::Get().ReadPixels(Rect{0, 0, static_cast<float>(kW), static_cast<float>(kH)});
-    EXPECT_EQ(p.px.size(), static_cast<size_t>(kW) * kH * 4);
-    if (p.px.size() != static_cast<size_t>(kW) * kH * 4) p.px.assign(static_cast<size_t>(kW) * kH * 4, 0);
-    return p;
-}
 
 RectTransform& Rt(SceneObject& o) { return static_cast<RectTransform&>(o.transform()); }
 
