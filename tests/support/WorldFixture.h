@@ -2,10 +2,12 @@
 // Test fixture: a fresh world on a given assets folder, and a frame stepper.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
+#include "engine/core/Preferences.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 
@@ -26,6 +28,13 @@ protected:
     void TearDown() override {
         eng::World::Get().Reset();
         eng::Log::SetEnabled(true);
+    }
+    // Opens an empty preference file named `name` in the tests' temporary folder; its path.
+    static std::string OpenFreshPreferences(const std::string& name) {
+        const std::string path = ::testing::TempDir() + name;
+        std::filesystem::remove(path);
+        eng::Preferences::Open(path);
+        return path;
     }
     // Runs `n` frames of `dt` seconds of real time.
     static void Frames(int n, float dt = 1.0f / 60.0f) {

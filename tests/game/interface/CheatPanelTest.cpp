@@ -28,9 +28,7 @@ class CheatPanelTest : public testing_support::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        prefs = ::testing::TempDir() + "cheat_prefs.json";
-        std::filesystem::remove(prefs);
-        Preferences::Open(prefs);
+        prefs = OpenFreshPreferences("cheat_prefs.json");
         Launcher::_是PCUI = false;
     }
     void TearDown() override {

@@ -47,9 +47,7 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         ASSERT_TRUE(Window::OpenHeadless(540, 960));
-        prefs = ::testing::TempDir() + "keys_and_pad_prefs.json";
-        std::filesystem::remove(prefs);
-        Preferences::Open(prefs);
+        prefs = OpenFreshPreferences("keys_and_pad_prefs.json");
         ASSERT_TRUE(Scenes::LoadNow("Boot"));
         ASSERT_TRUE(RunUntil([] { return ActiveScene() == "MainMenu_New" && Shown<UI_MainMenu>(); }, 10));
         Frames(20);  // the menu's fade

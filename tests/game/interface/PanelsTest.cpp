@@ -37,9 +37,7 @@ class PanelsTest : public testing_support::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        prefs = ::testing::TempDir() + "panels_prefs.json";
-        std::filesystem::remove(prefs);
-        Preferences::Open(prefs);
+        prefs = OpenFreshPreferences("panels_prefs.json");
         AudioRecorder::Clear();
         Mgr_Game::_暂停游戏(true);
         Time::setTimeScale(1);

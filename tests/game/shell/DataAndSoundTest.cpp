@@ -19,9 +19,7 @@ class ShellTest : public testing_support::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        prefs = ::testing::TempDir() + "shell_prefs.json";
-        std::filesystem::remove(prefs);
-        Preferences::Open(prefs);
+        prefs = OpenFreshPreferences("shell_prefs.json");
         AudioRecorder::Clear();
     }
     std::string prefs;

@@ -64,9 +64,7 @@ class FlowsTest : public testing_support::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        prefs = ::testing::TempDir() + "flows_prefs.json";
-        std::filesystem::remove(prefs);
-        Preferences::Open(prefs);
+        prefs = OpenFreshPreferences("flows_prefs.json");
         Launcher::_主菜单 = "MainMenu_New";
         Launcher::_关卡1 = "TestLevel";
         Launcher::_关卡2 = "TestLevel";

@@ -42,9 +42,7 @@ class StartupTest : public testing_support::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        prefs = ::testing::TempDir() + "startup_prefs.json";
-        std::filesystem::remove(prefs);
-        Preferences::Open(prefs);
+        prefs = OpenFreshPreferences("startup_prefs.json");
         AudioRecorder::Clear();
         ASSERT_TRUE(Scenes::LoadNow("Boot"));
         launcher = Ref<Launcher>(Scenes::FindObjectOfType<Launcher>());
