@@ -3,6 +3,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Trace.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UiTweens.h"
 
 ENG_REGISTER(UIPanelBase);
 
@@ -47,6 +48,14 @@ void UIPanelBase::F_直接隐藏() {
 void UIPanelBase::Set_可见性(bool value) {
     if (value != _m可见性) eng::Trace::Emit(value ? "panel_shown" : "panel_hidden", {{"name", typeName()}});
     _m可见性 = value;
+}
+
+void UIPanelBase::FadeVisible(bool shown, float seconds) {
+    eng::CanvasGroup& cg = _CG();
+    cg.interactable = shown;
+    cg.blocksRaycasts = shown;
+    Set_可见性(shown);
+    eng::TweenAlpha(cg, shown ? 1.0f : 0.0f, seconds).SetUpdate(true);
 }
 
 void UIPanelBase::F_显示() { F_直接显示(); }

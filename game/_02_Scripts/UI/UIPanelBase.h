@@ -27,6 +27,9 @@ public:
 protected:
     // Stores the flag; a change is a trace line (panel_shown / panel_hidden).
     virtual void Set_可见性(bool value);
+    // Shown (or hidden) for the pointer and the flag at once, the opacity fading to 1 (or 0) over
+    // `seconds` of real time.
+    void FadeVisible(bool shown, float seconds);
 
     eng::Ref<eng::CanvasGroup> _mCG;
     bool _m可见性 = false;

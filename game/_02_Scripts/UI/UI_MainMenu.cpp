@@ -10,7 +10,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/UiTweens.h"
 
 ENG_REGISTER(UI_MainMenu);
 
@@ -37,19 +36,11 @@ void UI_MainMenu::Start() {
 
 void UI_MainMenu::F_显示() {
     if (Mgr_Audio* audio = Mgr_Audio::Instance()) audio->F_Play_BGM(Enum_音效::主菜单_BGM);
-    eng::CanvasGroup& cg = _CG();
-    cg.interactable = true;
-    cg.blocksRaycasts = true;
-    Set_可见性(true);
-    eng::TweenAlpha(cg, 1, 0.2f).SetUpdate(true);
+    FadeVisible(true, 0.2f);
 }
 
 void UI_MainMenu::F_隐藏() {
-    eng::CanvasGroup& cg = _CG();
-    cg.interactable = false;
-    cg.blocksRaycasts = false;
-    Set_可见性(false);
-    eng::TweenAlpha(cg, 0, 0.2f).SetUpdate(true);
+    FadeVisible(false, 0.2f);
 }
 
 void UI_MainMenu::F_关闭游戏设置() { _CG().interactable = true; }

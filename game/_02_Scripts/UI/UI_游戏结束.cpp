@@ -6,9 +6,7 @@
 #include "engine/core/Fields.h"
 #include "engine/render/Animator.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/UiTweens.h"
 
 ENG_REGISTER(UI_游戏结束);
 
@@ -45,20 +43,12 @@ void UI_游戏结束::F_关闭所有结局() {
 }
 
 void UI_游戏结束::F_显示() {
-    eng::CanvasGroup& cg = _CG();
-    cg.interactable = true;
-    cg.blocksRaycasts = true;
-    Set_可见性(true);
-    eng::TweenAlpha(cg, 1, 0.2f).SetUpdate(true);
+    FadeVisible(true, 0.2f);
     if (_Ani) _Ani->Play("游戏结束", 0, 0);
 }
 
 void UI_游戏结束::F_隐藏() {
-    eng::CanvasGroup& cg = _CG();
-    cg.interactable = false;
-    cg.blocksRaycasts = false;
-    Set_可见性(false);
-    eng::TweenAlpha(cg, 0, 0.2f).SetUpdate(true);
+    FadeVisible(false, 0.2f);
 }
 
 void UI_游戏结束::F_Btn_重新开始() {
