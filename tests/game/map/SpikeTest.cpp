@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "MapFixture.h"
+#include "_02_Scripts/Enemy/Enemy_Boss.h"
+#include "_02_Scripts/Enemy/Enemy_小怪.h"
 #include "_02_Scripts/Map/C_尖刺机关.h"
 #include "engine/core/Time.h"
 
@@ -105,4 +107,36 @@ TEST_F(SpikeTest, EachPlayerColliderCountsAndOthersDoNot) {
     const size_t hits = hitTimes.size();
     RunUntil(Time::time() + 1.5);
     EXPECT_EQ(hitTimes.size(), hits) << "no hits once both have left";
+}
+
+// The spikes are the enemies' hazard: the boss and the minions, which cross the level over its
+// hazards, lose nothing on them, even while the Daru's presence keeps the trap ticking.
+TEST_F(SpikeTest, TheBossAndTheMinionsCrossTheSpikesUnhurt) {
+    SetUpTrap();
+    Step({0, -0.25f});
+    ASSERT_EQ(hitTimes.size(), 1u);
+    for (const char* path : {"Enemy_Boss", "Enemy/Enemy_近战", "Enemy/Enemy_远程"}) {
+        SCOPED_TRACE(path);
+        SceneObject* proto = Resources::LoadTemplate(path);
+        ASSERT_NE(proto, nullptr);
+        SceneObject& enemy = Instantiate(*proto, Vec3(0.2f, 0.2f, 0), Quat(1, 0, 0, 0));
+        ASSERT_EQ(enemy.GetComponent<IBeAttack>()->_阵营(), 2);
+        auto* boss = enemy.GetComponent<Enemy_Boss>();
+        auto* minion = enemy.GetComponent<Enemy_小怪>();
+        if (minion) minion->F_Init(30, 0, 5);  // no life lost by the second
+        auto lifeOf = [&] { return boss ? boss->_Curr血量() : minion->_Curr血量(); };
+        Frames(1);
+        const float start = boss ? boss->_Max血量 : 30;  // whole
+        const size_t ticks = hitTimes.size();
+        for (int i = 0; i < 72; ++i) {  // 1.2 s: the contact and two of the trap's ticks
+            enemy.transform().setPosition({0.2f, 0.2f, 0});
+            Frames(1);
+            if (daru->_Data()._Curr生命() < life) hitTimes.push_back(Time::time());
+            life = daru->_Data()._Curr生命();
+        }
+        EXPECT_GE(hitTimes.size(), ticks + 2) << "the trap kept hitting the Daru";
+        EXPECT_EQ(lifeOf(), start);
+        Destroy(enemy);
+        Frames(2);
+    }
 }
