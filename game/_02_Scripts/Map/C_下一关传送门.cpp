@@ -24,8 +24,6 @@ void C_下一关传送门::OnTriggerEnter2D(eng::Collider2D& other) {
 }
 
 void C_下一关传送门::F_触发传送() {
-    // Fired already: its level change is under way.
-    if (_已触发) return;
     eng::Log::Error("触发传送");
     _已触发 = true;
     if (Mgr_Game* game = Mgr_Game::Instance()) game->F_传送到关卡(_下一关ID);

@@ -95,7 +95,6 @@ bool PlayerController::_能否操作() {
 // ---- life cycle ------------------------------------------------------------
 
 void PlayerController::Awake() {
-    if (_Rb2D) _模板线性阻力 = _Rb2D->linearDrag();
     _Data().F_OnAwake();
     _PlayerMovement->F_设置PlayerStateData(_DataPtr());
     F_注册交互事件();
@@ -303,9 +302,8 @@ void PlayerController::F_获得驻唱麦克风() {
 }
 
 void PlayerController::F_恢复攻击() {
-    // Only the pet ends here: a weapon or the baptism taken meanwhile stays.
-    Player_StateData& d = _Data();
-    if (d._Enum_Player主要攻击() == Enum_Player主要攻击::猪咪炒饭) d._Enum_Player主要攻击(Enum_Player主要攻击::手雷);
+    // The pet's time is over: back to grenades, whatever the main attack is now.
+    _Data()._Enum_Player主要攻击(Enum_Player主要攻击::手雷);
 }
 
 void PlayerController::F_失去王之护盾() { _Data()._拥有王之护盾 = false; }

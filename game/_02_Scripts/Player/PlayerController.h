@@ -83,8 +83,6 @@ public:
     eng::Ref<PlayerMovement> _PlayerMovement;
     eng::Ref<C_驻唱麦克风_影流之主> _C_驻唱麦克风_影流之主;
     bool _已经注册交互 = false;
-    // The body's drag as the template set it (a hit's drag lasts only for the stagger).
-    float _模板线性阻力 = 0;
 
     // The current pet, if any.
     C_猪咪炒饭* _上一个猪咪炒饭() const;

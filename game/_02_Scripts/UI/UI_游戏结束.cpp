@@ -53,9 +53,9 @@ void UI_游戏结束::F_隐藏() {
 
 void UI_游戏结束::F_Btn_重新开始() {
     if (Mgr_Audio* audio = Mgr_Audio::Instance()) audio->F_Play_UISFX(Enum_音效::UI_返回关闭按钮_SFX);
-    eng::EventSystem::current().SetSelectedGameObject(nullptr);
-    // Every press before the cover completes asks for a new cover, which replaces the running
-    // one and its callback: the restart runs once, from the last press.
+    // The selection stays and the panel stays interactable: every press before the cover
+    // completes asks for a new cover, which replaces the running one and its callback, so the
+    // restart runs once, from the last press.
     eng::Ref<UI_游戏结束> self(this);
     Event_请求LoadingMask::Trigger_圆形遮罩(0.75f, true, false, [self] {
         if (self) self->F_重新开始_遮罩完成();

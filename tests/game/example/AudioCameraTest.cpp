@@ -121,6 +121,7 @@ TEST_F(ExampleCameraTest, StartsOnTheDefaultBordersFromItsOwnResourceObject) {
 TEST_F(ExampleCameraTest, LimitsLocksAndTheFollowTable) {
     std::vector<float> goals;
     KRM::KRM_Delegate<float> listener([&](float x) { goals.push_back(x); }, "OnGoal");
+    EXPECT_EQ(cam->_On_LateUpdate.size(), 1u) << "the follow event starts with one handler that does nothing";
     cam->_On_LateUpdate += listener;
     const struct Case {
         float left, right, top, bottom, h;
@@ -154,6 +155,7 @@ TEST_F(ExampleCameraTest, LimitsLocksAndTheFollowTable) {
     EXPECT_NEAR(cam->F_当前限制().maxX, 50 - 9 * a - 2, 1e-4f);
     EXPECT_NEAR(cam->F_当前限制().minX, -50 + 9 * a - 2, 1e-4f);
     cam->_On_LateUpdate -= listener;
+    EXPECT_EQ(cam->_On_LateUpdate.size(), 1u);
 }
 
 TEST_F(ExampleCameraTest, TheLockCheckMovesTheRigAtOnce) {

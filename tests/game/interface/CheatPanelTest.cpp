@@ -76,7 +76,7 @@ TEST_F(CheatPanelTest, ItShowsAlsoWhenTheRegistrysFirstFrameHideComesAfterItsWai
     EXPECT_TRUE(Panel()._可见性());
 }
 
-TEST_F(CheatPanelTest, ButtonsGrantTheirItemsFireTheNextLevelPortalOnceAndTheToggleWritesThePCSwitch) {
+TEST_F(CheatPanelTest, ButtonsGrantTheirItemsFireTheNextLevelPortalAtEachPressAndTheToggleWritesThePCSwitch) {
     Launcher::_是PCUI = true;
     Launcher::_开启歪瓜 = true;
     Mgr_UI::Instance()->F_Init();
@@ -92,8 +92,8 @@ TEST_F(CheatPanelTest, ButtonsGrantTheirItemsFireTheNextLevelPortalOnceAndTheTog
     p._Btn_应援->Press();
     EXPECT_EQ(log.Count(LogLevel::Error, "获得道具:应援_小"), 1);
 
-    // Without a tagged portal the next-level button does nothing; with one the change to its
-    // level starts once.
+    // Without a tagged portal the next-level button does nothing; with one every press starts the
+    // change to its level, fired or not (a new cover replaces the running one).
     int covers = 0;
     KRM::KRM_EventManager::Instance()->AddListener<Event_请求LoadingMask>(
         KRM::KRM_Handler<Event_请求LoadingMask>([&](const std::shared_ptr<Event_请求LoadingMask>& e) {
@@ -106,7 +106,7 @@ TEST_F(CheatPanelTest, ButtonsGrantTheirItemsFireTheNextLevelPortalOnceAndTheTog
     portal.AddComponent<C_下一关传送门>()._下一关ID = 2;
     p._Btn_下一关->Press();
     p._Btn_下一关->Press();
-    EXPECT_EQ(covers, 1) << "one level change however often it is pressed";
+    EXPECT_EQ(covers, 2) << "each press, even after the portal has fired";
 
     p._Tog_是PCUI->setIsOn(false);
     EXPECT_FALSE(Launcher::_是PCUI);

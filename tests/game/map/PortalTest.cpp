@@ -156,7 +156,7 @@ TEST_F(PortalTest, NextLevelPortalHidesItsMarkerAndFiresOnceForAValidId) {
     }
 }
 
-TEST_F(PortalTest, DirectCallFiresWhateverTheIdAndRepeatedCallsStartNoSecondChange) {
+TEST_F(PortalTest, DirectCallFiresWhateverTheIdAndTheFlagEveryTime) {
     for (int id : {0, 2}) {
         SCOPED_TRACE("id " + std::to_string(id));
         auto& exit = Spawn<C_下一关传送门>("Map/C_下一关传送门", {0, 0});
@@ -165,7 +165,7 @@ TEST_F(PortalTest, DirectCallFiresWhateverTheIdAndRepeatedCallsStartNoSecondChan
         LogCapture log;
         for (int i = 0; i < 3; ++i) exit.F_触发传送();
         EXPECT_TRUE(exit._已触发);
-        EXPECT_EQ(log.Count(LogLevel::Error, "触发传送"), 1) << "one level change";
+        EXPECT_EQ(log.Count(LogLevel::Error, "触发传送"), 3) << "the flag guards only the trigger";
         Destroy(exit.object());
         Frames(1);
     }

@@ -2,6 +2,8 @@
 // grants, with the timed abilities' ends.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "PlayerFixture.h"
 #include "_02_Scripts/Player/C_Player_Daru的洗礼.h"
 #include "_02_Scripts/Player/C_狂热粉丝.h"
@@ -14,8 +16,11 @@
 
 using namespace eng;
 
+// The movement rule alone: these tests take the template's drag off the body.
+
 TEST_F(PlayerTest, MovementHalvesTheGapEveryTwentiethOfASecond) {
     PlayerController& pc = Player();
+    pc._Rb2D->setLinearDrag(0);
     Frames(1);
     pc._Rb2D->setVelocity({10, 0});
     Frames(3);  // 0.05 s
@@ -32,22 +37,25 @@ TEST_F(PlayerTest, MovementHalvesTheGapEveryTwentiethOfASecond) {
 
 TEST_F(PlayerTest, DiagonalInputLeansHorizontalAtFullSpeed) {
     PlayerController& pc = Player();
+    pc._Rb2D->setLinearDrag(0);
+    const float speed = pc._Data()._移动速度();
     Device("key down d");
     Device("key down w");
     Frames(60);
     const Vec2 v = pc._Rb2D->velocity();
-    EXPECT_NEAR(glm::length(v), 6, 1e-2f) << "full speed";
-    EXPECT_NEAR(v.x / 6, 0.835f, 2e-3f);
-    EXPECT_NEAR(v.y / 6, 0.551f, 2e-3f);
+    EXPECT_NEAR(glm::length(v), speed, 1e-2f) << "full speed";
+    EXPECT_NEAR(v.x / speed, 0.835f, 2e-3f);
+    EXPECT_NEAR(v.y / speed, 0.551f, 2e-3f);
     EXPECT_NEAR(pc._Data()._Dir.x, 0.835f, 2e-3f);
     Device("key up d");
     Frames(60);
-    EXPECT_NEAR(pc._Rb2D->velocity().y, 6, 1e-2f) << "straight up: full speed too";
+    EXPECT_NEAR(pc._Rb2D->velocity().y, speed, 1e-2f) << "straight up: full speed too";
     Device("key up w");
 }
 
 TEST_F(PlayerTest, TurnsMirrorTheAnchorAndThePersistentVelocityAddsEachStep) {
     PlayerController& pc = Player();
+    pc._Rb2D->setLinearDrag(0);
     PlayerMovement& m = *pc._PlayerMovement;
     pc._Tsf_Model锚点->setLocalScale({2, 2, 1});
     m.F_玩家转向(0);
@@ -174,7 +182,7 @@ TEST_F(PlayerTest, TimedAbilitiesEndAfterTheirTimeAndRepeatedGrantsPostponeTheEn
     EXPECT_TRUE(pc._C_Player_Daru的洗礼->_2->activeSelf() && pc._C_Player_Daru的洗礼->_3->activeSelf());
 }
 
-TEST_F(PlayerTest, ThePetReplacesItselfAndItsEndReturnsToGrenadesOnlyIfStillThePet) {
+TEST_F(PlayerTest, ThePetReplacesItselfAndItsEndReturnsToGrenadesWhateverTheMainAttackIsThen) {
     PlayerController& pc = Player();
     Player_StateData& d = pc._Data();
     constexpr float dt = 0.1f;
@@ -197,18 +205,24 @@ TEST_F(PlayerTest, ThePetReplacesItselfAndItsEndReturnsToGrenadesOnlyIfStillTheP
     EXPECT_EQ(d._Enum_Player主要攻击(), Enum_Player主要攻击::手雷);
     EXPECT_EQ(Count<C_猪咪炒饭>(), 0);
 
-    // J during the pet: the pet goes at once and its end leaves the baptism alone.
-    pc.F_获得道具(Enum_道具::猪咪炒饭);
-    Frames(10, dt);
-    pc.F_Key_Down_J();
-    Frames(1, dt);
-    EXPECT_EQ(Count<C_猪咪炒饭>(), 0);
-    Frames(50, dt);
-    EXPECT_EQ(d._Enum_Player主要攻击(), Enum_Player主要攻击::王的洗礼);
-    // Likewise a weapon taken during the pet.
-    pc.F_Key_Down_J();
-    pc.F_获得道具(Enum_道具::猪咪炒饭);
-    pc.F_获得道具(Enum_道具::发射烤串);
-    Frames(60, dt);
-    EXPECT_EQ(d._Enum_Player主要攻击(), Enum_Player主要攻击::发射烤串);
+    // J or a weapon during the pet: the pet goes at once, and its pending end still sets grenades.
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        Enum_Player主要攻击 during;
+    } cases[] = {
+        {"J", [&] { pc.F_Key_Down_J(); }, Enum_Player主要攻击::王的洗礼},
+        {"skewers", [&] { pc.F_获得道具(Enum_道具::发射烤串); }, Enum_Player主要攻击::发射烤串},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pc.F_获得道具(Enum_道具::猪咪炒饭);
+        Frames(10, dt);
+        c.act();
+        Frames(1, dt);
+        EXPECT_EQ(Count<C_猪咪炒饭>(), 0);
+        EXPECT_EQ(d._Enum_Player主要攻击(), c.during);
+        Frames(45, dt);  // 5.6 s after the grant
+        EXPECT_EQ(d._Enum_Player主要攻击(), Enum_Player主要攻击::手雷) << "the pet's end";
+    }
 }

@@ -14,6 +14,9 @@
 #include "_02_Scripts/Player/PlayerModel.h"
 #include "_02_Scripts/Player/PlayerMovement.h"
 #include "_02_Scripts/Player/PlayerState/Player_State_站立和移动.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/RigidBody2D.h"
 
 using namespace eng;
 
@@ -78,6 +81,7 @@ TEST_F(PlayerTest, EveryMainAttackFiresAtItsIntervalWhileTheStickIsHeld) {
 
 TEST_F(PlayerTest, AThrowLocksMovementForItsTimeAndThePressFiresAtOnceAfterARest) {
     PlayerController& pc = Player();
+    pc._Rb2D->setLinearDrag(0);  // so that the kept velocity shows
     Player_State_站立和移动& stand = Stand(pc);
     Device("key down d");
     Frames(20, dt);  // walking right at full speed, the first interval gone
@@ -174,7 +178,9 @@ TEST_F(PlayerTest, JTogglesTheBaptismAndDropsALimitedWeapon) {
     EXPECT_EQ(d._Enum_Player主要攻击(), Enum_Player主要攻击::手雷) << "releases change nothing";
 }
 
-TEST_F(PlayerTest, AStaggerKnocksBackForItsTimeStopsTheSprayAndGivesTheDragBack) {
+TEST_F(PlayerTest, AStaggerKnocksBackForItsTimeStopsTheSprayAndTheHitsDragStays) {
+    // A template drag other than the hit's, so that a drag given back would show.
+    Resources::LoadTemplate("Player")->GetComponent<RigidBody2D>()->setLinearDrag(1);
     PlayerController& pc = Player();
     pc.transform().setPosition({1, 0, 0});
     Frames(1, dt);
@@ -182,7 +188,7 @@ TEST_F(PlayerTest, AStaggerKnocksBackForItsTimeStopsTheSprayAndGivesTheDragBack)
     Aim({0, 1});
     Frames(2, dt);
     ASSERT_TRUE(pc._C_Player_Daru的洗礼->_isSpraying);
-    const float drag = pc._Rb2D->linearDrag();
+    ASSERT_EQ(pc._Rb2D->linearDrag(), 1);
 
     AttackInfo hit(10);
     hit.atk_Pos = {3, 0};  // from the right
@@ -202,7 +208,7 @@ TEST_F(PlayerTest, AStaggerKnocksBackForItsTimeStopsTheSprayAndGivesTheDragBack)
     EXPECT_EQ(pc._FSM().currStateName, Player_StateName_Type::僵直);
     Frames(2, dt);
     EXPECT_EQ(pc._FSM().currStateName, Player_StateName_Type::站立和移动) << "0.3 s";
-    EXPECT_EQ(pc._Rb2D->linearDrag(), drag) << "the hit's drag ends with the stagger";
+    EXPECT_EQ(pc._Rb2D->linearDrag(), 5) << "the hit's drag stays after the stagger";
 
     // Equal x: no knock-back, no turn.
     pc._受击保护timer = -1;

@@ -31,6 +31,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "support/WorldFixture.h"
 
@@ -191,7 +192,10 @@ TEST_F(FlowsTest, RestartFromLevelThreeAtTimeScaleZeroLoadsLevelOneWithTheClockA
     ASSERT_TRUE(Over()._可见性());
     masks.clear();
     Button& restart = Restart();
+    EventSystem::current().SetSelectedGameObject(&restart.object());
     restart.Press();
+    EXPECT_EQ(EventSystem::current().currentSelectedGameObject(), &restart.object()) << "the selection stays";
+    EXPECT_TRUE(Over()._CG().interactable) << "and so does the panel";
     Frames(5);
     restart.Press();  // a second press replaces the first cover
     ASSERT_EQ(masks.size(), 2u);

@@ -31,9 +31,3 @@ void Player_State_僵直::OnEnter() {
     _Timer = _Data->_本次受击时长;
     _NextState = Player_StateName_Type::站立和移动;
 }
-
-void Player_State_僵直::OnExit() {
-    // The hit's drag lasts as long as the stagger.
-    PlayerController& pc = _Mono();
-    pc._Rb2D->setLinearDrag(pc._模板线性阻力);
-}

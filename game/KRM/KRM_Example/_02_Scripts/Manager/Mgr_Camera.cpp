@@ -22,6 +22,8 @@ ENG_REGISTER(KRM::Example::Mgr_Camera);
 
 namespace KRM::Example {
 
+Mgr_Camera::Mgr_Camera() { _On_LateUpdate += KRM::KRM_Delegate<float>([](float) {}, "NoOp"); }
+
 Mgr_Camera* Mgr_Camera::Instance() {
     if (!_instance && !eng::App::isQuitting()) {
         if (eng::SceneObject* proto = eng::Resources::LoadTemplate(F_资源路径("Mgr_Camera"))) eng::Instantiate(*proto);

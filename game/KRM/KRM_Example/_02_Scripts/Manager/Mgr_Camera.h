@@ -32,8 +32,11 @@ public:
     float _上边界Y = 50;
     float _下边界Y = -50;
     bool _由外部控制中 = false;  // outside control: the follow step, the pulse and the shake's reset leave it
-    // Raised by the follow step with the x the rig is heading for, while x is free.
+    // Raised by the follow step with the x the rig is heading for, while x is free; starts with
+    // one handler of its own that does nothing.
     KRM::KRM_Event<Mgr_Camera, float> _On_LateUpdate;
+
+    Mgr_Camera();
 
     // The live instance, else one made from the example's resource object "Mgr_Camera".
     static Mgr_Camera* Instance();
