@@ -17,7 +17,7 @@ import os
 import subprocess
 import tempfile
 
-STICK = (421, 124)    # the attack stick's centre on the 540x960 screen
+STICK = (430, 110)    # the attack stick's centre on the 540x960 screen
 SKEWERS = (67, 629)   # the cheat panel's skewer-launcher button
 
 
