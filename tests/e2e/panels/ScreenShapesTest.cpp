@@ -231,6 +231,7 @@ TEST_P(ScreenShapesTest, TheBossBarsReservesStayInsideItsFrame) {
     for (float life : {999.f, 600.f, 200.f}) {
         Event_BossHP_Change::Trigger(life, 0, 999);
         Frames(45);  // past the hand-over
+        Look("shape_" + Name() + "_boss_" + std::to_string(int(life)));
         std::vector<Rect> shown;
         for (const auto& seg : bar._RTsf_血) {
             const Rect r = Bounds(*seg);
