@@ -1,6 +1,7 @@
 #include "engine/core/ProjectSettings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -26,7 +27,7 @@ ProjectSettings& ProjectSettings::Get() {
 
 // {"fixedTimestep": 0.02, "maximumDeltaTime": 0.333, "layers": {"3": "Player"},
 //  "tags": ["Player"], "ignoreCollisions": [[3, 11]], "queriesHitTriggers": true,
-//  "referenceResolution": [1080, 1920]}
+//  "referenceResolution": [1080, 1920], "canvasAspect": 0.5625}
 namespace {
 int LayerIndex(const Json& v) {
     if (!v.is_number_integer() || !std::in_range<int>(v.get<int64_t>()) || v.get<int64_t>() < 0 ||
@@ -72,6 +73,11 @@ bool ProjectSettings::Load(const std::string& file) {
         if (j->contains("referenceResolution")) {
             auto& r = (*j)["referenceResolution"];
             s.referenceResolution = Vec2(r.at(0).get<float>(), r.at(1).get<float>());
+        }
+        if (j->contains("canvasAspect")) {
+            s.canvasAspect = (*j)["canvasAspect"].get<float>();
+            if (!std::isfinite(s.canvasAspect) || s.canvasAspect < 0)
+                throw std::runtime_error("canvasAspect must be 0 (the whole screen) or a width / height ratio");
         }
     } catch (const std::exception& e) {
         Fail("project settings: " + file + ": " + e.what());

@@ -1,6 +1,6 @@
 #pragma once
 // Project settings from assets/Settings/project.json: layers and collision matrix, tags,
-// fixed step, catch-up limit, reference screen size.
+// fixed step, catch-up limit, reference screen size, the shape root canvases cover.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -19,6 +19,8 @@ struct ProjectSettings {
     std::vector<std::string> tags;               // besides "Untagged"
     bool queriesHitTriggers = true;
     Vec2 referenceResolution{1080, 1920};
+    // Width / height of the centred area that root canvases cover (0: the whole screen).
+    float canvasAspect = 0;
     std::string loadError;  // why the last Load failed ("" when it did not)
 
     ProjectSettings();

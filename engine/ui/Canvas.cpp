@@ -25,6 +25,32 @@ float Canvas::ScaleFor(Vec2 screen, Vec2 reference, float match) {
     return std::exp2(lw + (lh - lw) * m);
 }
 
+Rect Canvas::FitArea(Vec2 screen, float aspect) {
+    if (!(aspect > 0) || !std::isfinite(aspect) || screen.x <= 0 || screen.y <= 0) return Rect(0, 0, screen.x, screen.y);
+    const float a = screen.x / screen.y;
+    if (a > aspect) {  // wider: bars left and right
+        const float w = screen.y * aspect;
+        return Rect((screen.x - w) * 0.5f, 0, w, screen.y);
+    }
+    if (a < aspect) {  // narrower: bars above and below
+        const float h = screen.x / aspect;
+        return Rect(0, (screen.y - h) * 0.5f, screen.x, h);
+    }
+    return Rect(0, 0, screen.x, screen.y);
+}
+
+float Canvas::effectiveFitAspect() const {
+    const Canvas* root = rootCanvas();
+    if (!root) root = this;
+    if (root->fitAspect < 0) return 0;
+    if (root->fitAspect > 0) return root->fitAspect;
+    return ProjectSettings::Get().canvasAspect;
+}
+
+Rect Canvas::screenArea() const {
+    return FitArea(Vec2(float(Screen::width()), float(Screen::height())), effectiveFitAspect());
+}
+
 Vec2 Canvas::effectiveReferenceResolution() const {
     if (referenceResolution.x > 0 && referenceResolution.y > 0) return referenceResolution;
     return ProjectSettings::Get().referenceResolution;
@@ -35,8 +61,7 @@ float Canvas::scaleFactor() const {
     if (!root) root = this;
     if (root->scaleMode == CanvasScaleMode::ConstantPixelSize)
         return root->constantScaleFactor > 0 ? root->constantScaleFactor : 1.0f;
-    return ScaleFor(Vec2(float(Screen::width()), float(Screen::height())), root->effectiveReferenceResolution(),
-                    root->matchWidthOrHeight);
+    return ScaleFor(root->screenArea().size(), root->effectiveReferenceResolution(), root->matchWidthOrHeight);
 }
 
 bool Canvas::isRootCanvas() const {
@@ -54,11 +79,11 @@ Canvas* Canvas::rootCanvas() const {
 
 UiGeometry Canvas::RootGeometry() const {
     const float s = scaleFactor();
-    const Vec2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
-    const Vec2 size = screen / s;
+    const Rect area = screenArea();
+    const Vec2 size = area.size() / s;
     UiGeometry g;
     g.rect = Rect(-size.x * 0.5f, -size.y * 0.5f, size.x, size.y);
-    g.toScreen = glm::scale(glm::translate(glm::mat4(1), Vec3(screen * 0.5f, 0)), Vec3(s, s, 1));
+    g.toScreen = glm::scale(glm::translate(glm::mat4(1), Vec3(area.center(), 0)), Vec3(s, s, 1));
     return g;
 }
 
@@ -74,7 +99,7 @@ void Canvas::OnUnrealize() { UISystem::Get().RemoveCanvas(this); }
 void Canvas::Bind(Fields& f) {
     Component::Bind(f);
     f("sortingOrder", sortingOrder)("scaleMode", scaleMode)("referenceResolution", referenceResolution);
-    f("match", matchWidthOrHeight)("scaleFactor", constantScaleFactor);
+    f("match", matchWidthOrHeight)("scaleFactor", constantScaleFactor)("fitAspect", fitAspect);
 }
 
 }  // namespace eng

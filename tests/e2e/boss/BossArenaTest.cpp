@@ -97,9 +97,9 @@ TEST(BossArena, EachAttackAloneShowsItsStepsItsProjectilesAndItsHitsOnTheDaru) {
         int damage;  // of the hit the attack lands on the Daru
     };
     // The first attack comes 5 s after the start. Landing on the Daru is a matter of chance for
-    // the money: with seed 2 a banknote lands on him within 40 s.
+    // the money: with seed 8 a banknote lands on him within 40 s.
     const Case cases[] = {{1, 1, 20, 8.45, 40}, {2, 1, 20, 5.65, 50}, {3, 1, 20, 6.0, 5},
-                          {4, 2, 40, 7.0, 30},  {5, 1, 20, 6.0, 5}};
+                          {4, 8, 40, 7.0, 30},  {5, 1, 20, 6.0, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE("attack " + std::to_string(c.id));
         const std::string png = Shots() + "/boss-" + std::to_string(c.id) + ".png";

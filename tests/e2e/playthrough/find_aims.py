@@ -26,7 +26,7 @@ import shutil
 import subprocess
 import tempfile
 
-STICK = (421, 124)    # the attack stick's centre on the 540x960 screen
+STICK = (430, 110)    # the attack stick's centre on the 540x960 screen
 SKEWERS = (67, 629)   # the cheat panel's skewer-launcher button
 HERE = os.path.dirname(os.path.abspath(__file__))
 AFTER = re.compile(r'^# After the fall \(\+([0-9.]+)\)')

@@ -190,6 +190,7 @@ TEST(RunnerStartUp, MissingOrCorruptProjectSettingsStopStartUpNamingTheFile) {
         {"not JSON", "{\"fixedTimestep\": "},
         {"a wrong value", "{\"fixedTimestep\": \"fast\"}"},
         {"a layer that does not fit", "{\"ignoreCollisions\": [[1e19, 3]]}"},
+        {"a canvas shape that is no ratio", "{\"canvasAspect\": -0.5}"},
     };
     for (const Case& c : cases) {
         const std::string assets = Dir() + "settings-assets";

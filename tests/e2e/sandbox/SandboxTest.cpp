@@ -144,7 +144,7 @@ TEST(Sandbox, TheDaruWalksSwitchesBreaksAChestAndPicksUpItsItem) {
     EXPECT_GT(grantedAt, brokeAt);
     EXPECT_TRUE(shot);
 
-    // The screenshot: the life bar's red at the top left, the Daru's shirt in the lower half.
+    // The screenshot: the life bar's red at the top left, the Daru's shirt about the middle.
     eng::Png::Image img;
     std::string error;
     ASSERT_TRUE(eng::Png::Read(png, img, &error)) << error;
@@ -155,7 +155,7 @@ TEST(Sandbox, TheDaruWalksSwitchesBreaksAChestAndPicksUpItsItem) {
     auto isRed = [](std::array<int, 3> c) { return c[0] > 200 && c[1] > 70 && c[1] < 120 && c[2] < 90; };
     EXPECT_TRUE(isRed(at(60, 34))) << "the life bar";
     int shirt = 0;
-    for (int y = 500; y < 700; y += 2)
+    for (int y = 380; y < 580; y += 2)
         for (int x = 180; x < 360; x += 2) shirt += isRed(at(x, y));
     EXPECT_GT(shirt, 100) << "the Daru stands in the middle";
 }

@@ -1,6 +1,8 @@
 // The game as a player starts it: the program in a real window on a private X server, from
 // the boot scene, worked only by real X events. The arrow key and Return start a game from
-// the menu, a held key walks the Daru, a mouse click on the pause button pauses, and closing
+// the menu, a held key walks the Daru, the window is made a landscape desktop window (the
+// world and the interface stay in the 9:16 column in its middle), a mouse click on the pause
+// button there pauses, and closing
 // the window the way a window manager does ends the program with exit code 0. Pictures of
 // the window (xwd) go to <build>/window/.
 #include <gtest/gtest.h>
@@ -136,7 +138,7 @@ TEST(WindowPlay, RealKeysAndClicksStartAGameAndPauseItThenClosingTheWindowQuits)
     const bool pictures = HaveProgram("xwd");
     if (!pictures) std::printf("no xwd (x11-apps): the window is not photographed\n");
     Xvfb x;
-    ASSERT_TRUE(x.Start());
+    ASSERT_TRUE(x.Start("1920x1920x24"));  // room for the landscape window
     const std::string dir = std::string(DARU_BIN_DIR) + "/window/";
     std::filesystem::create_directories(dir);
     const std::string trace = dir + "play-trace.jsonl", prefs = dir + "play-prefs.json";
@@ -161,6 +163,7 @@ TEST(WindowPlay, RealKeysAndClicksStartAGameAndPauseItThenClosingTheWindowQuits)
         return std::system((env + " timeout 20 xdotool " + args + " > /dev/null 2>&1").c_str());
     };
     int shot = 0;
+    Png::Image last;  // the latest picture
     auto photograph = [&](const std::string& window, const std::string& name) {
         if (!pictures) return;
         const std::string raw = dir + "play-" + name + ".xwd", png = dir + "play-" + name + ".png";
@@ -175,6 +178,7 @@ TEST(WindowPlay, RealKeysAndClicksStartAGameAndPauseItThenClosingTheWindowQuits)
         for (size_t i = 4; i < img.rgba.size() && !varied; i += 4 * 97)
             varied = img.rgba[i] != img.rgba[0] || img.rgba[i + 1] != img.rgba[1] || img.rgba[i + 2] != img.rgba[2];
         EXPECT_TRUE(varied) << png;
+        last = img;
         ++shot;
     };
 
@@ -210,11 +214,28 @@ TEST(WindowPlay, RealKeysAndClicksStartAGameAndPauseItThenClosingTheWindowQuits)
     })) << "the movement action never saw the key";
     photograph(window, "level1");
 
-    // A real click on the pause button.
-    int width = 0, height = 0;
-    for (const auto& e : TraceSoFar(trace))
-        if (e["ev"] == "window") width = e["width"], height = e["height"];
-    ASSERT_GT(width, 0);
+    // A landscape desktop window: black bars at the sides, the picture and the interface in the
+    // column between them (its top bars' backing spans the column, not the window).
+    const int width = 1200, height = 675;
+    ASSERT_EQ(xdo("windowsize --sync " + window + " " + std::to_string(width) + " " + std::to_string(height)), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    photograph(window, "landscape");
+    if (pictures && last.width == width && last.height == height) {
+        auto at = [&](int x, int y) {  // y from the top
+            const uint8_t* p = &last.rgba[(static_cast<size_t>(y) * width + x) * 4];
+            return p[0] + p[1] + p[2];
+        };
+        const int column = height * 9 / 16, left = (width - column) / 2;
+        for (int y : {20, height / 2, height - 20}) {
+            EXPECT_EQ(at(left / 2, y), 0) << "the left bar at row " << y;
+            EXPECT_EQ(at(width - left / 2, y), 0) << "the right bar at row " << y;
+            EXPECT_GT(at(width / 2, y), 0) << "the column at row " << y;
+        }
+    } else if (pictures) {
+        ADD_FAILURE() << "the window is " << last.width << " x " << last.height << " after the resize";
+    }
+
+    // A real click on the pause button, in the column.
     int bx = 0, by = 0;
     ASSERT_TRUE(PauseButtonAt(width, height, &bx, &by));
     ASSERT_EQ(xdo("mousemove --window " + window + " " + std::to_string(bx) + " " + std::to_string(by) +
@@ -241,7 +262,7 @@ TEST(WindowPlay, RealKeysAndClicksStartAGameAndPauseItThenClosingTheWindowQuits)
         }
     EXPECT_TRUE(ended);
     if (pictures) {
-        EXPECT_EQ(shot, 3);
+        EXPECT_EQ(shot, 4);
     }
 #endif
 }

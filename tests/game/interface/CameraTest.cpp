@@ -24,7 +24,11 @@ protected:
         WorldTest::SetUp();
         cam = Mgr_Camera::Instance();
         ASSERT_NE(cam, nullptr);
+        // The worked examples' camera: size 9, 16:9, 3 units above the rig (the shipped template
+        // frames the Daru with its own values, checked by BoundaryTest).
         cam->_Camera->setAspect(16.0f / 9.0f);
+        cam->Set_Curr镜头大小(9);
+        cam->_镜头偏移_默认 = cam->_镜头偏移 = Vec3(0, 3, -15);
         Frames(1);  // starts: bounds on the empty edges, default offset
         target = &CreateObject("Target").transform();
         cam->_Tsf_跟随目标 = Ref<Transform>(target);
@@ -42,11 +46,13 @@ protected:
 TEST_F(CameraTest, StartsCentredOnTheOriginWithTheTemplatesCamera) {
     EXPECT_EQ(cam->object().name(), "Mgr_Camera");
     EXPECT_FLOAT_EQ(cam->_Camera->orthographicSize, 9);
-    EXPECT_EQ(cam->_Camera->transform().localPosition(), Vec3(0, 3, -15));
+    EXPECT_EQ(cam->_Camera->transform().localPosition(), Vec3(0, 3, -15)) << "the default offset is applied";
     EXPECT_TRUE(cam->_水平保持中间);
     EXPECT_TRUE(cam->_垂直保持0);
     cam->_Tsf_跟随目标 = nullptr;
     EXPECT_EQ(Rig(), Vec3(0, -3, -15));
+    EXPECT_FLOAT_EQ(cam->_Camera->transform().position().x, 0);
+    EXPECT_FLOAT_EQ(cam->_Camera->transform().position().y, 0) << "the view is centred on the origin";
     EXPECT_EQ(Camera::main(), cam->_Camera.get());
 }
 
@@ -195,11 +201,13 @@ TEST_F(BoundaryTest, TestLevelHandsItsEdgesToTheCamera) {
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->F_Get_玩家初始位置(), Vec2(-12, -6));
     Mgr_Camera* cam = Mgr_Camera::Instance();
-    const float a = cam->_Camera->aspect();
-    EXPECT_NEAR(cam->_CameraMaxX, 20 - 9 * a, 1e-4f);
-    EXPECT_NEAR(cam->_CameraMinX, -20 + 9 * a, 1e-4f);
-    EXPECT_FLOAT_EQ(cam->_CameraMaxY, 15 - 9 - 3);
-    EXPECT_FLOAT_EQ(cam->_CameraMinY, -15 + 9 - 3);
+    // The shipped template's size and offset.
+    const float a = cam->_Camera->aspect(), s = cam->_Curr镜头大小(), oy = cam->_镜头偏移.y;
+    EXPECT_FLOAT_EQ(cam->_Camera->orthographicSize, s);
+    EXPECT_NEAR(cam->_CameraMaxX, 20 - s * a, 1e-4f);
+    EXPECT_NEAR(cam->_CameraMinX, -20 + s * a, 1e-4f);
+    EXPECT_FLOAT_EQ(cam->_CameraMaxY, 15 - s - oy);
+    EXPECT_FLOAT_EQ(cam->_CameraMinY, -15 + s - oy);
     b->_Tsf_玩家初始位置 = nullptr;
     EXPECT_EQ(b->F_Get_玩家初始位置(), Vec2(0, 0));
 }
