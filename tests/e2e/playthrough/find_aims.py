@@ -4,6 +4,7 @@ and turns it towards the boss every 0.1 s, with the skewer launcher taken from t
 4 s. The places come from dumps of the same run, one second at a time (the run is deterministic,
 so the aims of the seconds already found replay exactly). Stops when the boss falls; writes the
 script's lines before FROM, the fight's lines up to the fall and prints the time of the fall.
+With --shield the cheat panel's shield is taken every 5 s too, so the Daru outlasts a long fight.
 
   find_aims.py --daru build-rel/daru --assets DIR_WITH_CHEAT_PANEL --script base.txt \\
                --from 35.6 --until 120 --out fight.txt
@@ -19,6 +20,7 @@ import tempfile
 
 STICK = (421, 124)    # the attack stick's centre on the 540x960 screen
 SKEWERS = (67, 629)   # the cheat panel's skewer-launcher button
+SHIELD = (180, 574)   # the cheat panel's shield button
 
 
 def stamp(t):
@@ -45,6 +47,7 @@ def main():
     a.add_argument('--until', type=float, required=True)
     a.add_argument('--out', required=True)
     a.add_argument('--seed', default='1')
+    a.add_argument('--shield', action='store_true')
     o = a.parse_args()
     base = [l for l in open(o.script).read().split('\n') if l.strip() and not l.startswith('#')]
     base = [l for l in base if float(l.split()[0]) < o.start]
@@ -54,6 +57,10 @@ def main():
     while t < o.until:
         grants += click(t, SKEWERS)
         t += 4.0
+    t = o.start - 0.2
+    while o.shield and t < o.until:
+        grants += click(t, SHIELD)
+        t += 5.0
     fight = ['%s touch down 3 %d %d' % (stamp(o.start), *STICK)]
     fell = None
     at = o.start
