@@ -38,7 +38,7 @@ struct Game {
     std::vector<std::string> badShots;
 };
 
-// Plays `script` (seed 1, at most 75 s) in the screenshots folder.
+// Plays `script` (seed 1, at most 100 s) in the screenshots folder.
 Game Play(const std::string& script) {
     const std::string dir = ::testing::TempDir() + "playthrough-" + script + "/";
     std::filesystem::remove_all(dir);
@@ -46,7 +46,7 @@ Game Play(const std::string& script) {
     const std::string assets = program_run::AssetsWithCheatPanel(dir);
     EXPECT_FALSE(assets.empty());
     Game g;
-    g.code = program_run::RunDaruIn(Shots(), "--headless --seconds 75 --seed 1 --assets " + assets + " --input " +
+    g.code = program_run::RunDaruIn(Shots(), "--headless --seconds 100 --seed 1 --assets " + assets + " --input " +
                                                  Script(script) + " --trace " + dir + "trace.jsonl --prefs " + dir +
                                                  "prefs.json");
     g.trace = program_run::ReadTrace(dir + "trace.jsonl");

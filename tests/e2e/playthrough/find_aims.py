@@ -4,7 +4,8 @@
 From FROM on (default: the script's last `touch down 3` line) the finger holds the attack stick and turns
 it towards the boss every 0.1 s, with the skewer launcher taken from the cheat panel every 4 s. The
 places come from dumps of the same run, one second at a time (the run is deterministic, so the aims
-of the seconds already found replay exactly). The fight ends when the boss falls.
+of the seconds already found replay exactly). The fight ends when the boss falls. With --shield
+the cheat panel's shield is taken every 5 s too, so the Daru outlasts a long fight.
 
 The script is written again: its lines before FROM as they are; the fight (the stick's moves and
 the launcher's clicks, found anew) merged with the script's own other lines up to the fall (a V
@@ -28,6 +29,7 @@ import tempfile
 
 STICK = (430, 110)    # the attack stick's centre on the 540x960 screen
 SKEWERS = (67, 629)   # the cheat panel's skewer-launcher button
+SHIELD = (180, 574)   # the cheat panel's shield button
 HERE = os.path.dirname(os.path.abspath(__file__))
 AFTER = re.compile(r'^# After the fall \(\+([0-9.]+)\)')
 
@@ -70,15 +72,15 @@ def cheat_assets(work):
 
 
 def launcher_clicks(lines):
-    """Indexes of the launcher's clicks among `lines`: each move to the button with the mouse's
-    down and up that follow it (other lines may stand between)."""
+    """Indexes of the cheat panel's clicks among `lines` (the launcher's and the shield's): each move
+    to the button with the mouse's down and up that follow it (other lines may stand between)."""
     out, pending = set(), None
     for i, l in enumerate(lines):
         if not timed(l):
             continue
         f = l.split()
         if f[1:3] == ['mouse', 'move']:
-            pending = [i] if f[3:] == [str(SKEWERS[0]), str(SKEWERS[1])] else None
+            pending = [i] if tuple(int(v) for v in f[3:5]) in (SKEWERS, SHIELD) else None
             if pending:
                 out.add(i)
         elif pending and f[1:] in (['mouse', 'down'], ['mouse', 'up']):
@@ -102,6 +104,7 @@ def main():
     a.add_argument('--from', dest='start', type=float)
     a.add_argument('--until', type=float, default=180)
     a.add_argument('--seed', default='1')
+    a.add_argument('--shield', action='store_true')
     o = a.parse_args()
     o.daru = os.path.abspath(o.daru)
     text = open(o.script, encoding='utf-8').read().rstrip('\n').split('\n')
@@ -124,6 +127,10 @@ def main():
     while t < o.until:
         grants += click(t, SKEWERS)
         t += 4.0
+    t = o.start - 0.2
+    while o.shield and t < o.until:
+        grants += click(t, SHIELD)
+        t += 5.0
     fight = ['%s touch down 3 %d %d' % (stamp(o.start), *STICK)]
     fell = None
     at = o.start
@@ -158,7 +165,7 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
     if fell is None:
         raise SystemExit('the boss is still standing at %.1f s' % o.until)
-    grants = [l for i, l in enumerate(grants) if when(grants[i - i % 3]) < fell - 0.1]
+    grants = [l for i, l in enumerate(grants) if when(grants[i - i % 3]) < fell - 0.1]  # whole clicks
     middle = sorted(grants + fight + [l for l in during if when(l) < fell], key=when)
     out = list(before) + middle
     moved = False

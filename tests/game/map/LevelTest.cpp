@@ -1,15 +1,18 @@
 // The three level scenes as a player meets them: one boundary object with its start point,
 // the next-level portal to the following level, linked portal pairs, hazards, and a way from
-// the start to every one of them.
+// the start to every one of them; a camera that can frame the Daru wherever he walks, and the
+// signs of the way standing where he can get to.
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <set>
 
 #include "MapFixture.h"
+#include "_02_Scripts/Manager/Mgr_Camera.h"
 #include "_02_Scripts/Map/C_下一关传送门.h"
 #include "_02_Scripts/Map/C_可破坏障碍.h"
 #include "_02_Scripts/Map/C_宝箱.h"
+#include "_02_Scripts/Map/C_宝箱_TF.h"
 #include "_02_Scripts/Map/C_传送门.h"
 #include "_02_Scripts/Map/C_尖刺机关.h"
 #include "_02_Scripts/Map/C_显示同步边界.h"
@@ -18,6 +21,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/render/SpriteRenderer.h"
 
 using namespace eng;
 
@@ -60,6 +64,16 @@ public:
         }
         return seen;
     }
+    // The smallest box around the centres of the cells in `reach`.
+    std::pair<Vec2, Vec2> Extent(const std::set<int>& reach) const {
+        Vec2 lo(1e9f), hi(-1e9f);
+        for (int i : reach) {
+            const Vec2 c = Centre(i % w_, i / w_);
+            lo = glm::min(lo, c);
+            hi = glm::max(hi, c);
+        }
+        return {lo, hi};
+    }
     // Whether `p` has an open cell within `r` that is in `reach`.
     bool Reaches(const std::set<int>& reach, Vec2 p, float r = 1.0f) const {
         for (float dy = -r; dy <= r; dy += kCell)
@@ -84,6 +98,16 @@ private:
 Vec2 XY(const Component& c) {
     Vec3 p = c.transform().position();
     return {p.x, p.y};
+}
+
+// Distance from `p` to the nearest wall box.
+float ToWalls(const SceneObject& walls, Vec2 p) {
+    float best = 1e9f;
+    for (BoxCollider2D* w : walls.GetComponentsInChildren<BoxCollider2D>()) {
+        const Vec2 half = w->size() * 0.5f, d = glm::max(glm::abs(p - XY(*w)) - half, Vec2(0));
+        best = std::min(best, glm::length(d));
+    }
+    return best;
 }
 
 class LevelTest : public MapTest, public ::testing::WithParamInterface<int> {};
@@ -119,6 +143,31 @@ TEST_P(LevelTest, IsARealLevelToCrossFromItsStartPoint) {
     Walkable grid(lo, hi);
     const std::set<int> reach = grid.Reach(start);
     ASSERT_FALSE(reach.empty()) << "the start point is free";
+    EXPECT_GE(ToWalls(*walls, start), 3.0f) << "the start point has room around it, away from the level's edge";
+
+    // The camera follows the Daru inside the limits it makes of the level's edges. They leave room
+    // to centre him anywhere he can walk, right up to the walls, for any framing offset from 2 units
+    // below to 3.5 above him (the display's bars and sticks decide where the middle of the play
+    // area is).
+    {
+        auto [feetLo, feetHi] = grid.Extent(reach);
+        feetLo.y -= 0.25f;  // cells are the Daru's collider, a quarter unit above his feet
+        feetHi.y -= 0.25f;
+        Mgr_Camera* camera = Mgr_Camera::Instance();
+        ASSERT_NE(camera, nullptr);
+        const Vec3 offset = camera->_镜头偏移;
+        for (float up : {-2.0f, 3.5f}) {
+            SCOPED_TRACE(testing::Message() << "framing offset " << up);
+            camera->F_设置镜头偏移({offset.x, up, offset.z});
+            camera->F_刷新边界();
+            EXPECT_LE(camera->_CameraMinX, feetLo.x);
+            EXPECT_GE(camera->_CameraMaxX, feetHi.x);
+            EXPECT_LE(camera->_CameraMinY, feetLo.y);
+            EXPECT_GE(camera->_CameraMaxY, feetHi.y);
+        }
+        camera->F_设置镜头偏移(offset);
+        camera->F_刷新边界();
+    }
 
     auto exits = Scenes::FindObjectsOfType<C_下一关传送门>();
     if (level < 3) {
@@ -154,7 +203,30 @@ TEST_P(LevelTest, IsARealLevelToCrossFromItsStartPoint) {
     EXPECT_GE(chests.size(), 3u);
     EXPECT_GE(breakables.size(), 3u);
     for (C_宝箱* c : chests) EXPECT_TRUE(grid.Reaches(reach, XY(*c), 1.5f)) << c->name() << " can be opened";
+    // The spray pushes the Daru back while it fires: around a spray-only chest there is nothing that
+    // hurts him (nor a bomb for a stray spray to set off).
+    for (C_宝箱* c : chests) {
+        if (!dynamic_cast<C_宝箱_TF*>(c)) continue;
+        for (C_尖刺机关* s : spikes) EXPECT_GE(glm::distance(XY(*c), XY(*s)), 3.0f) << c->name() << " by " << s->name();
+        for (C_炸弹障碍* b : bombs) EXPECT_GE(glm::distance(XY(*c), XY(*b)), 3.0f) << c->name() << " by " << b->name();
+    }
     for (C_可破坏障碍* b : breakables) EXPECT_TRUE(grid.Reaches(reach, XY(*b), 1.5f)) << b->name() << " can be met";
+
+    // The way is shown: the exit's pad lies on the next-level portal, and the arrows painted on the
+    // ground (to the exit, to the manholes) lie where the Daru can walk.
+    int arrows = 0;
+    for (SpriteRenderer* r : Scenes::FindObjectsOfType<SpriteRenderer>()) {
+        const std::string& n = r->object().name();
+        if (n.rfind("箭头_", 0) != 0) continue;
+        ++arrows;
+        EXPECT_TRUE(grid.Reaches(reach, XY(*r), 0.5f)) << n << " lies on walkable ground";
+    }
+    EXPECT_GE(arrows, 8);
+    if (level < 3) {
+        SceneObject* pad = Scenes::Find("出口");
+        ASSERT_NE(pad, nullptr);
+        EXPECT_LT(glm::distance(XY(pad->transform()), XY(*exits[0])), 0.5f) << "the pad marks the exit";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelTest, ::testing::Values(1, 2, 3));

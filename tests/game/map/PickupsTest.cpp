@@ -7,6 +7,7 @@
 #include "_02_Scripts/Map/C_宝箱.h"
 #include "_02_Scripts/Map/C_宝箱_TF.h"
 #include "_02_Scripts/Map/C_道具.h"
+#include "_05_Data/SOData_数值.h"
 #include "engine/core/Resources.h"
 
 using namespace eng;
@@ -84,6 +85,36 @@ TEST_F(PlayerTest, TheSprayOnlyChestYieldsOnlyToTheSpray) {
     EXPECT_FALSE(chest.BeAttack(Hit(20, 2, true))) << "nor anything of another camp";
     EXPECT_TRUE(chest.BeAttack(Hit(20, 1, true)));
     EXPECT_FLOAT_EQ(chest._血量, life - 20);
+}
+
+// A chest is a quick reward: two or three throws of any weapon, a short burst of the spray for the
+// spray-only one (the spray's recoil pushes the Daru away for as long as it fires).
+TEST_F(PlayerTest, ChestsOpenInTwoOrThreeHitsOfTheShippedWeapons) {
+    const std::shared_ptr<SOData_数值> data = Resources::LoadAsset<SOData_数值>("SOData/SOData_数值");
+    ASSERT_NE(data, nullptr);
+    const struct {
+        const char* chest;
+        const char* weapon;
+        float damage;
+        bool spray;
+        int least, most;
+    } cases[] = {{"Map/C_宝箱", "grenade", data->_炸弹伤害, false, 2, 3},
+                 {"Map/C_宝箱", "skewer", data->_烤串伤害, false, 2, 3},
+                 {"Map/C_宝箱", "giant grenade", data->_巨大炸弹伤害, false, 2, 3},
+                 {"Map/C_宝箱", "spray", data->_Daru的洗礼伤害, true, 2, 5},
+                 {"Map/C_宝箱_TF", "spray", data->_Daru的洗礼伤害, true, 2, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.chest) + " under the " + c.weapon);
+        auto& chest = Place<C_宝箱>(c.chest, {4, 1});
+        int hits = 0;
+        while (!chest._已经被波坏() && hits < 20) {
+            EXPECT_TRUE(chest.BeAttack(Hit(c.damage, 1, c.spray)));
+            ++hits;
+        }
+        EXPECT_GE(hits, c.least);
+        EXPECT_LE(hits, c.most);
+        Frames(1, 0.02f);
+    }
 }
 
 TEST_F(PlayerTest, AnItemHopsAwayFliesToTheDaruAndGrantsItselfOnArrival) {

@@ -75,6 +75,36 @@ TEST_F(PortalTest, ArrivalSwitchesThePartnerOffUntilThePlayerWalksOutOfItsZone) 
     EXPECT_FALSE(a->_启用());
 }
 
+// The teleport zone is the glowing lid: feet anywhere on it carry the Daru, feet beside it (where
+// the open lid already glows) do not.
+TEST_F(PortalTest, ADaruStandingAnywhereOnTheGlowingLidIsCarriedAndOneBesideItIsNot) {
+    const struct {
+        Vec2 feet;  // from the lid's centre
+        bool carried;
+    } cases[] = {{{0, 0}, true},       {{0.9f, 0}, true},     {{-0.9f, 0}, true},  {{0, 0.4f}, true},
+                 {{0, -0.4f}, true},   {{0.6f, 0.3f}, true},  {{-0.6f, -0.3f}, true},
+                 {{1.9f, 0}, false},   {{-1.9f, 0}, false},   {{0, 1.2f}, false},  {{0, -1.1f}, false},
+                 {{1.5f, 0.6f}, false}};
+    PlayerController& daru = Player();
+    float y = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "feet at (" << c.feet.x << ", " << c.feet.y << ")");
+        y += 40;  // a fresh pair for each case
+        auto& from = Spawn<C_传送门>("Map/C_传送门", {0, y});
+        auto& to = Spawn<C_传送门>("Map/C_传送门", {20, y});
+        from._目标传送门 = Ref<C_传送门>(to);
+        to._目标传送门 = Ref<C_传送门>(from);
+        Place(daru, {-6, y});
+        Frames(3);
+        Place(daru, Vec2(0, y) + c.feet);
+        Seconds(0.5f);
+        EXPECT_EQ(At(daru).x > 10, c.carried);
+        if (!c.carried) {
+            EXPECT_TRUE(Open(from)) << "beside the lid, which is open and glows";
+        }
+    }
+}
+
 TEST_F(PortalTest, PauseHoldsThePlayerAtTheDeparturePortal) {
     Pair();
     PlayerController& daru = Player();
