@@ -2,8 +2,8 @@
 """Draws the ground beyond each level's outer wall: two band pictures per level, one across the top
 and the bottom (Sprites/Map/LevelN_Outside_H), one down the sides (_V), reaching from the floor's edge
 to the level's boundary markers, so the camera can show past the walls when it centres the Daru.
-Run it after moving a level's markers and place the bands as the scene's object "Outside" does
-(the positions are printed). Deterministic: the same pictures every run.
+Run it after moving a level's markers (it reads them from the scenes) and place the bands as the
+scene's object "Outside" does (the positions are printed). Deterministic: the same pictures every run.
 
   tools/gen_level_outside.py
 """
@@ -73,8 +73,20 @@ def backstage(w, h, seed):
         s.append({"kind": "ellipse", "center": [r2(x), r2(y)], "radius": [3, 3], "color": "@gold"})
     return sprite(w, h, "@ink", s)
 
-# level: (floor half width, floor half height, markers' half width, top marker, bottom marker, style)
-levels = {1: (15, 30, 20, 41, -40, forest), 2: (16, 32, 21, 43, -42, rooftops), 3: (17, 28, 22, 39, -38, backstage)}
+SCENES = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'assets', 'Scenes') + os.sep
+
+
+def markers(n):
+    """The level's boundary markers: half width (the wider side), top y and bottom y."""
+    scene = json.load(open(SCENES + f'Level{n}.json', encoding='utf-8'))
+    bound = next(o for o in scene['objects'] if o.get('tag') == 'C_显示同步边界')
+    at = {c['name']: c['transform']['position'] for c in bound['children']}
+    return max(-at['左'][0], at['右'][0]), at['上'][1], at['下'][1]
+
+
+# level: (floor half width, floor half height, style); the markers come from the scene
+floors = {1: (15, 30, forest), 2: (16, 32, rooftops), 3: (17, 28, backstage)}
+levels = {n: (fw, fh, *markers(n), style) for n, (fw, fh, style) in floors.items()}
 placements = {}
 for n, (fw, fh, bw, top, bottom, style) in levels.items():
     band_h = max(top - fh, -bottom - fh) + 0.5       # units

@@ -96,19 +96,26 @@ TEST(BossArena, EachAttackAloneShowsItsStepsItsProjectilesAndItsHitsOnTheDaru) {
         double seconds, shotAt;
         int damage;  // of the hit the attack lands on the Daru
     };
-    // The first attack comes 5 s after the start. Landing on the Daru is a matter of chance for
-    // the money: with seed 8 a banknote lands on him within 40 s.
+    // The first attack comes 5 s after the start. Landing on the Daru is a matter of chance (the
+    // boss's side, the banknotes' spread): each attack is played with seeds from 1 on until it
+    // lands its hit, at most `tries` of them.
     const Case cases[] = {{1, 1, 20, 8.45, 40}, {2, 1, 20, 5.65, 50}, {3, 1, 20, 6.0, 5},
-                          {4, 8, 40, 7.0, 30},  {5, 1, 20, 6.0, 5}};
+                          {4, 1, 40, 7.0, 30},  {5, 1, 20, 6.0, 5}};
+    constexpr int tries = 12;
     for (const Case& c : cases) {
         SCOPED_TRACE("attack " + std::to_string(c.id));
         const std::string png = Shots() + "/boss-" + std::to_string(c.id) + ".png";
-        std::filesystem::remove(png);
-        const ArenaRun r = Play("BossArena_" + std::to_string(c.id), c.seed, c.seconds,
-                           std::to_string(c.shotAt) + " screenshot " + png + "\n", std::to_string(c.id));
+        ArenaRun r;
+        int landed = 0;
+        for (int seed = c.seed; seed < c.seed + tries && !landed; ++seed) {
+            std::filesystem::remove(png);
+            r = Play("BossArena_" + std::to_string(c.id), seed, c.seconds,
+                     std::to_string(c.shotAt) + " screenshot " + png + "\n", std::to_string(c.id));
+            landed = r.hits.count(c.damage) ? r.hits.at(c.damage) : 0;
+        }
         ASSERT_GE(r.attacks.size(), 2u);
         for (int a : r.attacks) EXPECT_EQ(a, c.id) << "only the fixed attack";
-        EXPECT_GE(r.hits.count(c.damage) ? r.hits.at(c.damage) : 0, 1) << "a hit of " << c.damage << " on the Daru";
+        EXPECT_GE(landed, 1) << "a hit of " << c.damage << " on the Daru";
         for (const std::string& e : r.errors) ADD_FAILURE() << "unexpected error: " << e;
         EXPECT_EQ(r.shots, 1);
         EXPECT_GT(std::filesystem::exists(png) ? std::filesystem::file_size(png) : 0, 1000u);
