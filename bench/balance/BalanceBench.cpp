@@ -5,7 +5,7 @@
 // Times are the game clock. The games run in child processes, several at once.
 //
 //   bench_balance [--seeds N] [--first S] [--jobs J] [--minutes M] [--events] [--verbose]
-//                 [--shots DIR [--shot-every S]]
+//                 [--assets DIR] [--shots DIR [--shot-every S]]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     uint64_t first = 1;
     double minutes = 15;
     bool events = false, verbose = false;
-    std::string shots;
+    std::string shots, assets;
     double shotEvery = 1;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -31,12 +31,13 @@ int main(int argc, char** argv) {
         else if (a == "--jobs") jobs = std::atoi(next());
         else if (a == "--minutes") minutes = std::atof(next());
         else if (a == "--events") events = true;
+        else if (a == "--assets") assets = next();
         else if (a == "--verbose") events = verbose = true;
         else if (a == "--shots") shots = next();
         else if (a == "--shot-every") shotEvery = std::atof(next());
         else {
             std::fprintf(stderr, "usage: bench_balance [--seeds N] [--first S] [--jobs J] [--minutes M] [--events] [--verbose]\n"
-                         "                     [--shots DIR [--shot-every S]]\n");
+                         "                     [--assets DIR] [--shots DIR [--shot-every S]]\n");
             return 2;
         }
     }
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
         o.maxGameSeconds = minutes * 60;
         o.workDir = tmp && *tmp ? tmp : "/tmp";
         o.verbose = verbose;
+        o.assets = assets;
         if (!shots.empty()) {
             o.shotDir = shots;
             o.shotEvery = shotEvery;

@@ -318,7 +318,7 @@ private:
                 goalDir = Toward(me, spot);
             }
         } else {
-            goalDir = RouteDir(me, t, hold);
+            goalDir = RouteDir(me, hold);
             intent = routeIntent_;
         }
         if (t.priority >= 0) intent += t.enemy ? " +shoot" : " +break";
@@ -565,7 +565,7 @@ private:
         planIndex_ = 0;
     }
 
-    Vec2 RouteDir(Vec2 me, const Target&, bool& hold) {
+    Vec2 RouteDir(Vec2 me, bool& hold) {
         breakTarget_ = -1;
         throughSpikes_ = false;
         if (now_ - planAt_ > 0.5 || plan_.empty()) Replan(me);
@@ -634,6 +634,18 @@ private:
                     if (e.flag) break;
                     const bool dash = e.anim == "加速冲刺";
                     out.push_back({p, v, dash ? 2.4f : 1.7f, dash ? 9.0f : 5.0f});
+                    // Crouched for its charge (the dash pose, nearly still): the charge will run
+                    // through where the Daru stands and on beyond him.
+                    if (dash && glm::length(v) < 8) {
+                        Vec2 to = me + Vec2(0, map_->footOffset) - p;
+                        if (glm::length(to) > 0.5f) {
+                            Threat t{p, {0, 0}, 1.2f, 6.0f};
+                            t.beam = true;
+                            t.dir = Norm(to);
+                            t.length = glm::length(to) + 6;
+                            out.push_back(t);
+                        }
+                    }
                     break;
                 }
                 case Kind::Melee: out.push_back({p, v, 1.1f, 6.0f}); break;
@@ -663,7 +675,6 @@ private:
                 default: break;
             }
         }
-        (void)me;
         return out;
     }
 
