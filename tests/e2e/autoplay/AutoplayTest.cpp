@@ -28,7 +28,7 @@ std::string Events(const autoplay::RunResult& r) {
 TEST(Autoplay, PlaysAWholeGameFromTheMenuTheSameWayForItsSeed) {
     autoplay::RunOptions o;
     o.seed = kSeed;
-    o.maxGameSeconds = 900;
+    o.maxGameSeconds = 600;
     o.workDir = ::testing::TempDir();
     const std::vector<autoplay::RunResult> runs = autoplay::PlayInChildren({o, o}, 2);
     ASSERT_EQ(runs.size(), 2u);

@@ -169,7 +169,8 @@ private:
         if (!o.activeInHierarchy()) return;
         const auto& types = Types();
         for (auto& c : o.components()) {
-            auto it = types.find(std::type_index(typeid(*c)));
+            const eng::Component& component = *c;
+            auto it = types.find(std::type_index(typeid(component)));
             if (it != types.end()) found_.of[it->second].push_back(c.get());
         }
         for (auto& ch : o.children()) Walk(*ch);

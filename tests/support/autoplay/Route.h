@@ -61,6 +61,7 @@ struct Waypoint {
 class LevelMap {
 public:
     static constexpr float kCell = 0.25f;
+    static constexpr float kMargin = 0.2f;  // kept from spikes and lids beyond the Daru's size
     static constexpr float kInf = std::numeric_limits<float>::infinity();
     enum Flag : uint8_t { kWall = 1, kBreak = 2, kSpike = 4, kLid = 8 };
 
@@ -160,10 +161,11 @@ public:
                     if (body && body->bodyType() != eng::RigidbodyType2D::Static) continue;
                     flags[i] |= kWall;
                 }
+                // With a margin: the Daru stands anywhere in his cell, and is pushed about.
                 for (auto& [bmin, bmax] : spikeBoxes)
-                    if (CircleTouchesBox(c, bodyRadius, bmin, bmax)) flags[i] |= kSpike;
+                    if (CircleTouchesBox(c, bodyRadius + kMargin, bmin, bmax)) flags[i] |= kSpike;
                 for (size_t m = 0; m < manholes.size(); ++m)
-                    if (glm::length(c - manholes[m].pos) < manholes[m].lidRadius + bodyRadius - 0.05f) {
+                    if (glm::length(c - manholes[m].pos) < manholes[m].lidRadius + bodyRadius + kMargin) {
                         flags[i] |= kLid;
                         lidAt[i] = int8_t(m);
                     }
