@@ -16,7 +16,7 @@ namespace {
 
 // The seed of the fixed game, and whether it is one the test player wins.
 // Set kWins once the balance tuning has landed and bench_balance names a winning seed.
-constexpr uint64_t kSeed = 5;
+constexpr uint64_t kSeed = 3;
 constexpr bool kWins = false;
 
 std::string Events(const autoplay::RunResult& r) {

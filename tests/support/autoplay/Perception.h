@@ -140,7 +140,8 @@ public:
         for (eng::SceneObject* r : eng::Scenes::Roots()) Walk(*r);
         ReadPanels(s);
         ReadView(s);
-        ReadWorld(s);
+        // Under the loading mask nothing of the world shows.
+        if (!s.covered) ReadWorld(s);
         return s;
     }
 

@@ -338,9 +338,7 @@ private:
             else
                 ReleaseFire(hands);
         } else {
-            ReleaseFire(hands);
-            // Energy back for the next fight.
-            if (!SpecialWeapon() && SprayOn() && seen_->energy < 95) WantSpray(hands, false);
+            ReleaseFire(hands);  // the main attack stays as it is for the next target
         }
         grenadeLike_ = !SprayOn() && (seen_->attack == 0 || seen_->attack == 3);
 
@@ -502,11 +500,14 @@ private:
     // ---------------------------------------------------------------- the route
     // The goal now: a dropped item in sight, the chest being opened, else the level's goal.
     int GoalCell(Vec2 me, const std::vector<float>& dist) {
-        // Items in sight and near by the way.
+        // Items in sight and near by the way (not among melee minions).
         int best = -1;
         float bestCost = 12;
+        bool crowded = false;
+        for (const Seen& e : seen_->seen)
+            if (e.kind == Kind::Melee && glm::length(e.pos - me) < 6) crowded = true;
         for (const Seen& e : seen_->seen) {
-            if (e.kind != Kind::Item) continue;
+            if (e.kind != Kind::Item || crowded) continue;
             int c = map_->CellOf(e.pos);
             if (c < 0 || !(dist[c] < LevelMap::kInf)) c = map_->Nearest(e.pos, dist, 1.0f);
             if (c >= 0 && dist[c] < bestCost) {
