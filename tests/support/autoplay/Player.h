@@ -448,7 +448,8 @@ private:
     // planned way.
     Vec2 Toward(Vec2 me, Vec2 spot) {
         if (map_->Clear(me, spot, map_->Spiky(me), map_->LidAt(me))) return Norm(spot - me);
-        if (now_ - spotPlanAt_ > 0.5 || glm::length(spot - spotPlanned_) > 2 || spotPlan_.empty()) {
+        const double age = now_ - spotPlanAt_;
+        if (age > 1.0 || (age > 0.3 && (glm::length(spot - spotPlanned_) > 2 || spotPlan_.empty()))) {
             map_->Dijkstra(me, dist_, parent_);
             int c = map_->Nearest(spot, dist_, 3);
             spotPlan_ = map_->PathTo(c, dist_, parent_);
@@ -569,7 +570,7 @@ private:
     Vec2 RouteDir(Vec2 me, bool& hold) {
         breakTarget_ = -1;
         throughSpikes_ = false;
-        if (now_ - planAt_ > 0.5 || plan_.empty()) Replan(me);
+        if (now_ - planAt_ > 1.0 || (plan_.empty() && now_ - planAt_ > 0.3)) Replan(me);
         if (plan_.empty()) return {0, 0};
         // What blocks the way within a few steps: break it first.
         for (size_t i = planIndex_; i < std::min(plan_.size(), planIndex_ + 28); ++i) {
