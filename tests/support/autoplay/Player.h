@@ -413,7 +413,12 @@ private:
     Vec2 FightDir(Vec2 me, Vec2 boss, float range) {
         Vec2 away = Norm(me - boss);
         if (glm::length(away) < 1e-3f) away = {0, -1};
-        Vec2 want = Norm(away + Vec2(0, -0.8f));
+        // The boss where the view reaches farthest from the Daru (the camera may frame him low),
+        // and no farther than it reaches.
+        const float up = ViewReach(me, {0, 1}), down = ViewReach(me, {0, -1});
+        const float bias = std::clamp((up - down) / std::max(1.0f, std::max(up, down)), -1.0f, 1.0f) * 1.2f;
+        Vec2 want = Norm(away + Vec2(0, -bias));
+        range = std::max(4.0f, std::min(range, ViewReach(me, -want)));
         // A spot on open floor, clear of spikes: turned about the boss until one is found.
         Vec2 spot = boss + want * range;
         for (int i = 1; i <= 12 && !(map_->Open(spot) && map_->Clearance(spot) > 0.5f); ++i) {
@@ -431,6 +436,21 @@ private:
             return map_->Clear(me, spot, false, map_->LidAt(me)) ? Norm(way + side * 0.35f) : way;
         }
         return side;
+    }
+
+    // How far from `me` along `dir` the view shows the floor, clear of the display's bars at
+    // the top and the sticks at the bottom (a fifth of the view each), less a margin.
+    float ViewReach(Vec2 me, Vec2 dir) const {
+        Vec2 lo = seen_->viewMin, hi = seen_->viewMax;
+        const float h = hi.y - lo.y;
+        lo.y += 0.2f * h;
+        hi.y -= 0.2f * h;
+        float t = 1e9f;
+        if (dir.x > 1e-4f) t = std::min(t, (hi.x - me.x) / dir.x);
+        if (dir.x < -1e-4f) t = std::min(t, (lo.x - me.x) / dir.x);
+        if (dir.y > 1e-4f) t = std::min(t, (hi.y - me.y) / dir.y);
+        if (dir.y < -1e-4f) t = std::min(t, (lo.y - me.y) / dir.y);
+        return std::max(0.0f, t - 1.0f);
     }
 
     // The open floor nearest to `p` (no wall, spikes or lid within the Daru's size).
