@@ -470,7 +470,7 @@ private:
         if (map_->Clear(me, spot, map_->Spiky(me), map_->LidAt(me))) return Norm(spot - me);
         const double age = now_ - spotPlanAt_;
         if (age > 1.0 || (age > 0.3 && (glm::length(spot - spotPlanned_) > 2 || spotPlan_.empty()))) {
-            map_->Dijkstra(me, dist_, parent_);
+            map_->Dijkstra(me, dist_, parent_, true);
             int c = map_->Nearest(spot, dist_, 3);
             spotPlan_ = map_->PathTo(c, dist_, parent_);
             spotPlanAt_ = now_;

@@ -264,7 +264,8 @@ public:
     // Cheapest cost from the feet position `from` to every cell. Walking costs its length;
     // spikes ten times more; entering a breakable's cells the time to break it; a step into a
     // manhole's lid from outside it continues from its partner's centre.
-    void Dijkstra(Vec2 from, std::vector<float>& dist, std::vector<int>& parent) const {
+    // With `walkOnly` the lids are walls (a fight is not left through a manhole).
+    void Dijkstra(Vec2 from, std::vector<float>& dist, std::vector<int>& parent, bool walkOnly = false) const {
         dist.assign(flags.size(), kInf);
         parent.assign(flags.size(), -1);
         int s = CellOf(from);
@@ -290,6 +291,7 @@ public:
                 if ((flags[n] & kBreak) && !(flags[c] & kBreak && breakAt[c] == breakAt[n])) cost += BreakCost(breakAt[n]);
                 int to = n;
                 if ((flags[n] & kLid) && lidAt[n] != lidAt[c]) {
+                    if (walkOnly) continue;
                     int partner = manholes[lidAt[n]].partner;
                     if (partner < 0) continue;
                     to = CellOf(manholes[partner].pos);  // the Daru arrives standing on it
