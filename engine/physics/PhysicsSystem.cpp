@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 #include <vector>
@@ -104,6 +105,10 @@ struct PhysicsSystem::Impl : public b2ContactListener, public b2ContactFilter {
     SafeList<Collider2D*, &Collider2D::slot_> colliders;
     ContactBook contacts;
     std::vector<size_t> moved;  // scratch: slots written back
+    // Colliders with shapes on non-dynamic bodies, by layer, solid [0] and trigger [1] (see
+    // CountStatic): the manual pass looks round a kinematic shape only where a layer it meets
+    // holds any, so kinematic crowds on layers that meet only dynamic bodies cost no queries.
+    std::array<std::array<uint32_t, 2>, 32> staticCount{};
     int proxyRemovals = 0;      // Box2D proxies removed since its move buffer was last emptied
 
     // Box2D removes a proxy by scanning its buffer of proxies moved or made since the last pair
@@ -175,12 +180,21 @@ struct PhysicsSystem::Impl : public b2ContactListener, public b2ContactFilter {
 
     void DetectManualTriggers() {
         contacts.BeginManualPass();
+        uint32_t solid = 0, sensor = 0;  // layers with non-dynamic shapes
+        for (uint32_t l = 0; l < 32; ++l) {
+            if (staticCount[l][0]) solid |= 1u << l;
+            if (staticCount[l][1]) sensor |= 1u << l;
+        }
+        const auto& matrix = ProjectSettings::Get().collisionMatrix;
         ManualQuery q;
         q.impl = this;
         for (RigidBody2D* rb : kinematic) {
             b2Body* body = rb->body_;
             if (!body || !body->IsEnabled() || body->GetType() != b2_kinematicBody) continue;
             for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+                // Partners: non-dynamic shapes on a layer this one meets, triggers unless it is one.
+                const uint16 layer = f->GetFilterData().categoryBits;
+                if (layer > 31 || !(matrix[layer] & (f->IsSensor() ? solid | sensor : sensor))) continue;
                 q.f = f;
                 for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) {
                     b2AABB box;
@@ -241,6 +255,8 @@ void PhysicsSystem::Reset() {
         c->ownBody_ = nullptr;
         c->host_ = nullptr;
     }
+    m.staticCount = {};
+    for (Collider2D* c : m.colliders) c->staticLayer_ = -1;
     m.bodies.clear();
     m.kinematic.clear();
     m.moves.clear();
@@ -385,6 +401,7 @@ void PhysicsSystem::BodyTypeChanged(RigidBody2D& rb) {
     bool kin = rb.bodyType_ == RigidbodyType2D::Kinematic;
     if (kin) m.kinematic.add(&rb);
     else RemoveKinematic(rb);
+    for (Collider2D* c : rb.colliders_) CountStatic(*c);
     ApplyMass(rb);
     if (rb.bodyType_ != RigidbodyType2D::Static) rb.body_->SetAwake(true);
 }
@@ -574,6 +591,7 @@ void PhysicsSystem::BuildFixtures(Collider2D& c) {
     c.poseKey_ = ChainKey(c.transform());
     c.syncedVersion_ = c.transform().version();
     c.root_ = !c.host_ && !c.transform().parent();
+    CountStatic(c);
     if (c.host_) ApplyMass(*c.host_);
 }
 
@@ -581,6 +599,7 @@ void PhysicsSystem::DestroyFixtures(Collider2D& c) {
     if (!Current(c.generation_)) {
         c.fixtures_.clear();
         c.ownBody_ = nullptr;
+        c.staticLayer_ = -1;  // counted in a world that is gone
         return;
     }
     if (c.ownBody_) {
@@ -588,6 +607,7 @@ void PhysicsSystem::DestroyFixtures(Collider2D& c) {
         impl_->world->DestroyBody(c.ownBody_);
         c.ownBody_ = nullptr;
         c.fixtures_.clear();
+        CountStatic(c);
         return;
     }
     if (c.fixtures_.empty()) return;
@@ -597,7 +617,23 @@ void PhysicsSystem::DestroyFixtures(Collider2D& c) {
     impl_->BeforeProxyRemoval(proxies);
     for (b2Fixture* f : c.fixtures_) body->DestroyFixture(f);
     c.fixtures_.clear();
+    CountStatic(c);
     if (c.host_) ApplyMass(*c.host_);
+}
+
+// Keeps the collider's place in the counts of shapes on non-dynamic bodies (by layer, solid or
+// trigger) up to date with its shapes, layer and body type.
+void PhysicsSystem::CountStatic(Collider2D& c) {
+    Impl& m = *impl_;
+    int layer = -1;
+    if (!c.fixtures_.empty() && c.fixtures_.front()->GetBody()->GetType() != b2_dynamicBody && c.layer_ >= 0 &&
+        c.layer_ < 32)
+        layer = c.layer_;
+    if (layer == c.staticLayer_ && (layer < 0 || c.isTrigger_ == c.staticTrigger_)) return;
+    if (c.staticLayer_ >= 0) --m.staticCount[static_cast<size_t>(c.staticLayer_)][c.staticTrigger_ ? 1 : 0];
+    c.staticLayer_ = static_cast<int8_t>(layer);
+    c.staticTrigger_ = c.isTrigger_;
+    if (layer >= 0) ++m.staticCount[static_cast<size_t>(layer)][c.isTrigger_ ? 1 : 0];
 }
 
 // The filter sees the layer in the fixture's category field (our contact filter reads it as a
@@ -609,6 +645,7 @@ void PhysicsSystem::SetLayer(Collider2D& c, int layer) {
         fl.categoryBits = static_cast<uint16>(layer);
         f->SetFilterData(fl);
     }
+    CountStatic(c);
 }
 
 void PhysicsSystem::RefilterAll() {
