@@ -120,7 +120,31 @@ struct PhysicsSystem::Impl : public b2ContactListener, public b2ContactFilter {
         proxyRemovals += count;
         if (proxyRemovals < 32) return;
         proxyRemovals = 0;
-        if (world && !world->IsLocked()) const_cast<b2ContactManager&>(world->GetContactManager()).FindNewContacts();
+        if (world && !world->IsLocked()) FindNewContacts();
+    }
+
+    // Box2D's pair search for moved proxies, with the pairs that can never make a contact (two
+    // shapes of one body, two non-dynamic bodies, layers that do not meet) turned away before
+    // the contact manager walks the bodies' contact lists for them; the others go to it in the
+    // order Box2D gives them, so the contacts are the ones Box2D's own search makes.
+    struct PairSearch {
+        b2ContactManager* manager;
+        const std::array<uint32_t, 32>* matrix;
+        void AddPair(void* proxyA, void* proxyB) {
+            const b2Fixture* fa = static_cast<b2FixtureProxy*>(proxyA)->fixture;
+            const b2Fixture* fb = static_cast<b2FixtureProxy*>(proxyB)->fixture;
+            const uint16 la = fa->GetFilterData().categoryBits, lb = fb->GetFilterData().categoryBits;
+            if (la < 32 && lb < 32 && !(((*matrix)[la] >> lb) & 1u)) return;
+            const b2Body* ba = fa->GetBody();
+            const b2Body* bb = fb->GetBody();
+            if (ba == bb || (ba->GetType() != b2_dynamicBody && bb->GetType() != b2_dynamicBody)) return;
+            manager->AddPair(proxyA, proxyB);
+        }
+    };
+    void FindNewContacts() {
+        auto& manager = const_cast<b2ContactManager&>(world->GetContactManager());
+        PairSearch search{&manager, &ProjectSettings::Get().collisionMatrix};
+        manager.m_broadPhase.UpdatePairs(&search);
     }
 
     void NewWorld() {
@@ -762,7 +786,7 @@ void PhysicsSystem::PrePhysics() {
     }
     // Pairs for proxies that were moved, refiltered or re-enabled since the last step, so that
     // their contacts begin in this step.
-    const_cast<b2ContactManager&>(m.world->GetContactManager()).FindNewContacts();
+    m.FindNewContacts();
     m.proxyRemovals = 0;
 }
 
