@@ -19,6 +19,7 @@
 #include "_02_Scripts/Enemy/Enemy_近战.h"
 #include "_02_Scripts/Enemy/Enemy_远程.h"
 #include "_02_Scripts/Manager/Mgr_Game.h"
+#include "_02_Scripts/Map/C_宝箱.h"
 #include "_02_Scripts/Map/C_道具.h"
 #include "_02_Scripts/Player/PlayerController.h"
 #include "engine/core/App.h"
@@ -85,10 +86,11 @@ void Minions(Arena&, int n, int frame) {
     }
 }
 
-// Pick-ups of every kind dropped all over the floor (as from chests), away from the Daru so
-// that they stay where they land.
+// Pick-ups of every kind dropped all over the floor, away from the Daru so that they stay where
+// they land, and four chests among them (shapes of static bodies that landed items could meet).
 void PickUps(Arena&, int n, int frame) {
     if (frame > 0) return;
+    for (const Vec2 at : {Vec2(-10, 7), Vec2(10, 7), Vec2(-10, -7), Vec2(10, -7)}) Make<C_宝箱>("Map/C_宝箱", at);
     static const char* const kinds[] = {"应援_小", "应援_中", "应援_大", "科技_小", "科技_中", "科技_大", "发射烤串",
                                         "猪咪炒饭", "巨大手雷", "王之护盾", "狂热粉丝", "驻唱麦克风", "王之传承"};
     for (int i = 0; i < n; ++i) {

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/core/Assert.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/SafeList.h"
 #include "engine/core/SceneObject.h"
@@ -105,10 +106,11 @@ struct PhysicsSystem::Impl : public b2ContactListener, public b2ContactFilter {
     SafeList<Collider2D*, &Collider2D::slot_> colliders;
     ContactBook contacts;
     std::vector<size_t> moved;  // scratch: slots written back
-    // Colliders with shapes on non-dynamic bodies, by layer, solid [0] and trigger [1] (see
-    // CountStatic): the manual pass looks round a kinematic shape only where a layer it meets
-    // holds any, so kinematic crowds on layers that meet only dynamic bodies cost no queries.
-    std::array<std::array<uint32_t, 2>, 32> staticCount{};
+    // Colliders with shapes on non-dynamic bodies, by layer: on kinematic bodies [1] and on
+    // static ones [0], and how many of them are triggers (see TrackStatic). The manual pass
+    // works from these lists.
+    std::array<std::array<std::vector<Collider2D*>, 2>, 32> staticShapes;
+    std::array<uint32_t, 32> staticTriggers{};
     int proxyRemovals = 0;      // Box2D proxies removed since its move buffer was last emptied
 
     // Box2D removes a proxy by scanning its buffer of proxies moved or made since the last pair
@@ -179,21 +181,22 @@ struct PhysicsSystem::Impl : public b2ContactListener, public b2ContactFilter {
 
     // ---- trigger pairs of two non-dynamic bodies (Box2D makes no contacts for them) ----
 
+    // The shapes on layer `target` that overlap `f`'s child `child` and make a trigger pair with it.
     struct ManualQuery : b2QueryCallback {
         Impl* impl;
         b2Fixture* f;
         int32 child;
+        uint16 target;
         bool ReportFixture(b2Fixture* g) override {
+            if (g->GetFilterData().categoryBits != target) return true;
             b2Body* ba = f->GetBody();
             b2Body* bb = g->GetBody();
             if (ba == bb || bb->GetType() == b2_dynamicBody) return true;
+            if (ba->GetType() != b2_kinematicBody && bb->GetType() != b2_kinematicBody) return true;
             if (!f->IsSensor() && !g->IsSensor()) return true;
-            // Two kinematic bodies: the one with the lower address looks.
-            if (bb->GetType() == b2_kinematicBody && bb < ba) return true;
             Collider2D* ca = ColliderOf(f);
             Collider2D* cb = ColliderOf(g);
             if (!ca || !cb || ca == cb) return true;
-            if (!impl->ShouldCollide(f, g)) return true;
             bool overlap = false;
             for (int32 j = 0; j < g->GetShape()->GetChildCount() && !overlap; ++j)
                 overlap = b2TestOverlap(f->GetShape(), child, g->GetShape(), j, ba->GetTransform(), bb->GetTransform());
@@ -202,29 +205,56 @@ struct PhysicsSystem::Impl : public b2ContactListener, public b2ContactFilter {
         }
     };
 
-    void DetectManualTriggers() {
-        contacts.BeginManualPass();
-        uint32_t solid = 0, sensor = 0;  // layers with non-dynamic shapes
-        for (uint32_t l = 0; l < 32; ++l) {
-            if (staticCount[l][0]) solid |= 1u << l;
-            if (staticCount[l][1]) sensor |= 1u << l;
-        }
-        const auto& matrix = ProjectSettings::Get().collisionMatrix;
+    // Looks round each shape of `from` for partners on layer `target`.
+    void LookRound(const std::vector<Collider2D*>& from, uint16 target) {
         ManualQuery q;
         q.impl = this;
-        for (RigidBody2D* rb : kinematic) {
-            b2Body* body = rb->body_;
-            if (!body || !body->IsEnabled() || body->GetType() != b2_kinematicBody) continue;
-            for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-                // Partners: non-dynamic shapes on a layer this one meets, triggers unless it is one.
-                const uint16 layer = f->GetFilterData().categoryBits;
-                if (layer > 31 || !(matrix[layer] & (f->IsSensor() ? solid | sensor : sensor))) continue;
+        q.target = target;
+        for (Collider2D* c : from)
+            for (b2Fixture* f : c->fixtures_) {
+                b2Body* body = f->GetBody();
+                if (!body->IsEnabled()) continue;
                 q.f = f;
                 for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) {
                     b2AABB box;
                     f->GetShape()->ComputeAABB(&box, body->GetTransform(), i);
                     q.child = i;
                     world->QueryAABB(&q, box);
+                }
+            }
+    }
+
+    // Every pair needs a kinematic shape and a trigger on two layers that meet. For each such pair
+    // of layers the pass looks round the fewest shapes that find every pair: the kinematic shapes
+    // of both layers, or every shape of one of them. A floor of landed (kinematic) pick-ups is
+    // looked at from the few shapes of the layers it meets, not item by item.
+    void DetectManualTriggers() {
+        contacts.BeginManualPass();
+        const auto& matrix = ProjectSettings::Get().collisionMatrix;
+        for (uint16 l = 0; l < 32; ++l) {
+            const auto& sl = staticShapes[l];
+            if (sl[0].empty() && sl[1].empty()) continue;
+            for (uint16 m = l; m < 32; ++m) {
+                if (!((matrix[l] >> m) & 1u)) continue;
+                const auto& sm = staticShapes[m];
+                if (sl[1].empty() && sm[1].empty()) continue;  // no kinematic shape
+                if (sm[0].empty() && sm[1].empty()) continue;
+                if (staticTriggers[l] == 0 && staticTriggers[m] == 0) continue;
+                if (l == m) {
+                    LookRound(sl[1], l);
+                    continue;
+                }
+                const size_t kinematic = sl[1].size() + sm[1].size();
+                const size_t allL = sl[0].size() + sl[1].size(), allM = sm[0].size() + sm[1].size();
+                if (kinematic <= std::min(allL, allM)) {
+                    LookRound(sl[1], m);
+                    LookRound(sm[1], l);
+                } else if (allL <= allM) {
+                    LookRound(sl[0], m);
+                    LookRound(sl[1], m);
+                } else {
+                    LookRound(sm[0], l);
+                    LookRound(sm[1], l);
                 }
             }
         }
@@ -279,8 +309,13 @@ void PhysicsSystem::Reset() {
         c->ownBody_ = nullptr;
         c->host_ = nullptr;
     }
-    m.staticCount = {};
-    for (Collider2D* c : m.colliders) c->staticLayer_ = -1;
+    for (auto& layer : m.staticShapes)
+        for (auto& list : layer) list.clear();
+    m.staticTriggers = {};
+    for (Collider2D* c : m.colliders) {
+        c->staticLayer_ = -1;
+        c->staticIndex_ = -1;
+    }
     m.bodies.clear();
     m.kinematic.clear();
     m.moves.clear();
@@ -425,7 +460,7 @@ void PhysicsSystem::BodyTypeChanged(RigidBody2D& rb) {
     bool kin = rb.bodyType_ == RigidbodyType2D::Kinematic;
     if (kin) m.kinematic.add(&rb);
     else RemoveKinematic(rb);
-    for (Collider2D* c : rb.colliders_) CountStatic(*c);
+    for (Collider2D* c : rb.colliders_) TrackStatic(*c);
     ApplyMass(rb);
     if (rb.bodyType_ != RigidbodyType2D::Static) rb.body_->SetAwake(true);
 }
@@ -615,7 +650,7 @@ void PhysicsSystem::BuildFixtures(Collider2D& c) {
     c.poseKey_ = ChainKey(c.transform());
     c.syncedVersion_ = c.transform().version();
     c.root_ = !c.host_ && !c.transform().parent();
-    CountStatic(c);
+    TrackStatic(c);
     if (c.host_) ApplyMass(*c.host_);
 }
 
@@ -623,7 +658,8 @@ void PhysicsSystem::DestroyFixtures(Collider2D& c) {
     if (!Current(c.generation_)) {
         c.fixtures_.clear();
         c.ownBody_ = nullptr;
-        c.staticLayer_ = -1;  // counted in a world that is gone
+        c.staticLayer_ = -1;  // listed in a world that is gone
+        c.staticIndex_ = -1;
         return;
     }
     if (c.ownBody_) {
@@ -631,7 +667,7 @@ void PhysicsSystem::DestroyFixtures(Collider2D& c) {
         impl_->world->DestroyBody(c.ownBody_);
         c.ownBody_ = nullptr;
         c.fixtures_.clear();
-        CountStatic(c);
+        TrackStatic(c);
         return;
     }
     if (c.fixtures_.empty()) return;
@@ -641,23 +677,42 @@ void PhysicsSystem::DestroyFixtures(Collider2D& c) {
     impl_->BeforeProxyRemoval(proxies);
     for (b2Fixture* f : c.fixtures_) body->DestroyFixture(f);
     c.fixtures_.clear();
-    CountStatic(c);
+    TrackStatic(c);
     if (c.host_) ApplyMass(*c.host_);
 }
 
-// Keeps the collider's place in the counts of shapes on non-dynamic bodies (by layer, solid or
-// trigger) up to date with its shapes, layer and body type.
-void PhysicsSystem::CountStatic(Collider2D& c) {
+// Keeps the collider's place among the shapes of non-dynamic bodies (by layer, kinematic or
+// static, trigger or not) up to date with its shapes, layer, trigger flag and body type.
+void PhysicsSystem::TrackStatic(Collider2D& c) {
     Impl& m = *impl_;
     int layer = -1;
-    if (!c.fixtures_.empty() && c.fixtures_.front()->GetBody()->GetType() != b2_dynamicBody && c.layer_ >= 0 &&
-        c.layer_ < 32)
-        layer = c.layer_;
-    if (layer == c.staticLayer_ && (layer < 0 || c.isTrigger_ == c.staticTrigger_)) return;
-    if (c.staticLayer_ >= 0) --m.staticCount[static_cast<size_t>(c.staticLayer_)][c.staticTrigger_ ? 1 : 0];
+    bool kinematic = false;
+    if (!c.fixtures_.empty() && c.layer_ >= 0 && c.layer_ < 32) {
+        const b2BodyType type = c.fixtures_.front()->GetBody()->GetType();
+        if (type != b2_dynamicBody) layer = c.layer_;
+        kinematic = type == b2_kinematicBody;
+    }
+    if (layer == c.staticLayer_ && (layer < 0 || (kinematic == c.staticKinematic_ && c.isTrigger_ == c.staticTrigger_)))
+        return;
+    if (c.staticLayer_ >= 0) {
+        const auto l = static_cast<size_t>(c.staticLayer_);
+        auto& list = m.staticShapes[l][c.staticKinematic_ ? 1 : 0];
+        const auto at = static_cast<size_t>(c.staticIndex_);
+        ENG_ASSERT(at < list.size() && list[at] == &c, "a listed collider knows its place");
+        list[at] = list.back();
+        list[at]->staticIndex_ = static_cast<int32_t>(at);
+        list.pop_back();
+        if (c.staticTrigger_) --m.staticTriggers[l];
+    }
     c.staticLayer_ = static_cast<int8_t>(layer);
+    c.staticKinematic_ = kinematic;
     c.staticTrigger_ = c.isTrigger_;
-    if (layer >= 0) ++m.staticCount[static_cast<size_t>(layer)][c.isTrigger_ ? 1 : 0];
+    c.staticIndex_ = -1;
+    if (layer < 0) return;
+    auto& list = m.staticShapes[static_cast<size_t>(layer)][kinematic ? 1 : 0];
+    c.staticIndex_ = static_cast<int32_t>(list.size());
+    list.push_back(&c);
+    if (c.isTrigger_) ++m.staticTriggers[static_cast<size_t>(layer)];
 }
 
 // The filter sees the layer in the fixture's category field (our contact filter reads it as a
@@ -669,7 +724,7 @@ void PhysicsSystem::SetLayer(Collider2D& c, int layer) {
         fl.categoryBits = static_cast<uint16>(layer);
         f->SetFilterData(fl);
     }
-    CountStatic(c);
+    TrackStatic(c);
 }
 
 void PhysicsSystem::RefilterAll() {

@@ -89,7 +89,7 @@ private:
     bool RebuildIfMoved(Collider2D& c);
     void BuildFixtures(Collider2D& c);
     void DestroyFixtures(Collider2D& c);
-    void CountStatic(Collider2D& c);
+    void TrackStatic(Collider2D& c);
     void ColliderFrame(const Collider2D& c, Vec2& pos, float& angle, Vec2& scale) const;
 
     struct Impl;

@@ -30,10 +30,10 @@ public:
     void OnCollisionStay2D(Collision2D&) override {}
 };
 class Sealed final : public Script {};
-// Goes on its first enter.
+// Goes on its first enter (the count outlives it).
 class OneHit : public Script {
 public:
-    int hits = 0;
+    static inline int hits = 0;
     void OnTriggerEnter2D(Collider2D&) override {
         ++hits;
         Destroy(object());
@@ -107,7 +107,8 @@ TEST_F(PhysicsTest, AnExitListenerHearsNoExitOfAContactItsPartnerNeverBegan) {
     SceneObject& bullet = Object("Bullet", {0, 0});
     Body(bullet).setGravityScale(0);
     Circle(bullet, 0.3f, true);
-    OneHit& shot = bullet.AddComponent<OneHit>();
+    OneHit::hits = 0;
+    bullet.AddComponent<OneHit>();
     ExitsOnly* targets[2];
     for (int i = 0; i < 2; ++i) {
         SceneObject& t = Object(i ? "TargetB" : "TargetA", {i ? 0.6f : -0.6f, 0});
@@ -115,13 +116,13 @@ TEST_F(PhysicsTest, AnExitListenerHearsNoExitOfAContactItsPartnerNeverBegan) {
         targets[i] = &t.AddComponent<ExitsOnly>();
     }
     Steps(3);
-    EXPECT_EQ(shot.hits, 1);
+    EXPECT_EQ(OneHit::hits, 1);
     EXPECT_EQ(targets[0]->exits + targets[1]->exits, 1);
     EXPECT_EQ(PhysicsSystem::Get().contactRecordCount(), 0u);
 }
 
-// Kinematic triggers meet non-dynamic shapes through the system's own overlap pass, which skips
-// the layers that hold no such shapes: every change that makes a partner must still be seen.
+// Kinematic triggers meet non-dynamic shapes through the system's own overlap pass, which works
+// from its lists of such shapes by layer: every change that makes a partner must still be seen.
 TEST_F(PhysicsTest, KinematicTriggersFindNonDynamicPartnersWhateverChangeMakesThem) {
     enum Change { kLayer, kMatrix, kTrigger, kTurnsKinematic, kTurnsStatic };
     const struct {
@@ -165,4 +166,34 @@ TEST_F(PhysicsTest, KinematicTriggersFindNonDynamicPartnersWhateverChangeMakesTh
         EXPECT_TRUE(k.GetComponent<Collider2D>()->IsTouching(xc));
         if (tc.change == kMatrix) Physics2D::IgnoreLayerCollision(8, 10);
     }
+}
+
+TEST_F(PhysicsTest, ACrowdOfKinematicTriggersIsFoundFromTheFewShapesItMeets) {
+    // Six kinematic triggers on Player (8) in a row, a seventh (Twin) over the last one, and a
+    // static box on Enemy (9) over the first three: the box looks round for the crowd, which
+    // looks round its own layer for Twin.
+    std::vector<SceneObject*> crowd;
+    const char* const names[] = {"K0", "K1", "K2", "K3", "K4", "K5"};
+    for (int i = 0; i < 6; ++i) {
+        SceneObject& k = Object(names[i], {static_cast<float>(i), 0}, 8);
+        Body(k, RigidbodyType2D::Kinematic);
+        Circle(k, 0.3f, true);
+        Probe(k);
+        crowd.push_back(&k);
+    }
+    SceneObject& twin = Object("Twin", {5.2f, 0}, 8);
+    Body(twin, RigidbodyType2D::Kinematic);
+    Circle(twin, 0.3f, true);
+    SceneObject& box = Object("Box", {1, 0}, 9);
+    Box(box, {2.4f, 1});
+    Steps(2);
+    EXPECT_THAT(ContactLog(), testing::UnorderedElementsAre("K0 TriggerEnter Box", "K1 TriggerEnter Box",
+                                                            "K2 TriggerEnter Box", "K5 TriggerEnter Twin"));
+    ContactLog().clear();
+    // The crowd moves on: those that leave the box hear it, and one that arrives too.
+    for (SceneObject* k : crowd) k->transform().setPosition(k->transform().position() + Vec3(2, 0, 0));
+    Steps(2);
+    EXPECT_THAT(ContactLog(), testing::UnorderedElementsAre("K1 TriggerExit Box", "K2 TriggerExit Box",
+                                                            "K5 TriggerExit Twin", "K3 TriggerEnter Twin"))
+        << "K0, now at 2, stays in the box";
 }
