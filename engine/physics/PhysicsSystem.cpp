@@ -101,7 +101,6 @@ struct PhysicsSystem::Impl : public b2ContactListener, public b2ContactFilter {
         explicit operator bool() const { return rb != nullptr; }
     };
     SafeList<BodySlot, &RigidBody2D::bodySlot_> bodies;
-    SafeList<RigidBody2D*, &RigidBody2D::kinSlot_> kinematic;
     SafeList<RigidBody2D*, &RigidBody2D::moveSlot_> moves;  // bodies with a MovePosition/MoveRotation pending
     SafeList<Collider2D*, &Collider2D::slot_> colliders;
     ContactBook contacts;
@@ -317,7 +316,6 @@ void PhysicsSystem::Reset() {
         c->staticIndex_ = -1;
     }
     m.bodies.clear();
-    m.kinematic.clear();
     m.moves.clear();
     m.colliders.clear();
     m.world.reset();
@@ -352,8 +350,6 @@ void WorldPose(const Transform& t, Vec2& pos, float& angle) {
 
 }  // namespace
 
-void PhysicsSystem::RemoveKinematic(RigidBody2D& rb) { impl_->kinematic.remove(rb); }
-
 void PhysicsSystem::QueueMove(RigidBody2D& rb) {
     Impl& m = *impl_;
     if (!m.bodies.contains(rb) || !Current(rb.generation_)) return;
@@ -385,7 +381,6 @@ void PhysicsSystem::RealizeBody(RigidBody2D& rb) {
     rb.body_ = w.CreateBody(&d);
     Transform& tf = rb.transform();
     m.bodies.push_back({&rb, rb.body_, &tf, ChainKey(tf), pos, angle, tf.version(), 0, tf.parent() == nullptr});
-    if (rb.bodyType_ == RigidbodyType2D::Kinematic) m.kinematic.add(&rb);
     // Colliders below that now belong to this body.
     for (Collider2D* c : rb.object().GetComponentsInChildren<Collider2D>(true)) {
         if (!m.colliders.contains(*c) || !Current(c->generation_)) continue;
@@ -408,7 +403,6 @@ void PhysicsSystem::UnrealizeBody(RigidBody2D& rb) {
         return;
     }
     m.bodies.remove(rb);
-    RemoveKinematic(rb);
     m.moves.remove(rb);
     // Usually a few: kept on the stack.
     Collider2D* few[8];
@@ -455,11 +449,7 @@ void PhysicsSystem::UpdateBodyEnabled(RigidBody2D& rb) {
 
 void PhysicsSystem::BodyTypeChanged(RigidBody2D& rb) {
     if (!rb.body_ || !Current(rb.generation_)) return;
-    Impl& m = *impl_;
     rb.body_->SetType(ToB2(rb.bodyType_));
-    bool kin = rb.bodyType_ == RigidbodyType2D::Kinematic;
-    if (kin) m.kinematic.add(&rb);
-    else RemoveKinematic(rb);
     for (Collider2D* c : rb.colliders_) TrackStatic(*c);
     ApplyMass(rb);
     if (rb.bodyType_ != RigidbodyType2D::Static) rb.body_->SetAwake(true);

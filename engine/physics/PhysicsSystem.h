@@ -81,7 +81,6 @@ public:
 private:
     PhysicsSystem();
     static RigidBody2D* FindHost(const Collider2D& c);
-    void RemoveKinematic(RigidBody2D& rb);
     void SetLayer(Collider2D& c, int layer);
     void Rehome(Collider2D& c, RigidBody2D* host);
     void Attach(Collider2D& c, RigidBody2D* host);
