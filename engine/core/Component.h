@@ -26,6 +26,9 @@ public:
     // Registered type name (without namespace), e.g. "Mgr_Game".
     const std::string& typeName() const;
     const TypeEntry* typeEntry() const;
+    // For scripts: which contact callbacks the class defines (ContactCallbacks.h); physics
+    // delivers only those.
+    uint8_t contactCallbacks() const { return contactCallbacks_; }
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
@@ -61,6 +64,7 @@ private:
     friend class World;
     friend class SceneObject;
     friend class Script;
+    friend class Registry;
     friend struct BuilderImpl;
     SceneObject* object_ = nullptr;
     const TypeEntry* type_ = nullptr;
@@ -69,6 +73,7 @@ private:
     bool awoken_ = false;
     bool live_ = false;  // last reported isActiveAndEnabled
     bool prepared_ = false;  // OnPrepare ran
+    uint8_t contactCallbacks_ = 0;  // the contact callbacks the class defines (ContactCallbacks.h)
 };
 
 }  // namespace eng

@@ -110,6 +110,7 @@ struct BuilderImpl {
     }
     static void AddComponentRaw(SceneObject& o, std::unique_ptr<Component> c) {
         c->object_ = &o;
+        o.contactCallbacks_ |= c->contactCallbacks_;
         o.components_.push_back(std::move(c));
     }
     static void SetFlags(SceneObject& o, const SceneObject& src) {

@@ -10,6 +10,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/ContactCallbacks.h"
+
 namespace eng {
 
 class Component;
@@ -45,7 +47,12 @@ public:
         } else {
             static_assert(std::is_base_of_v<Component, T>, "register components and assets only");
             e.isTransform = std::is_base_of_v<Transform, T>;
-            e.createComponent = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+            e.createComponent = [] {
+                auto c = std::make_unique<T>();
+                if constexpr (std::is_base_of_v<Script, T>)
+                    c->contactCallbacks_ = contact_callbacks::Of<T>();
+                return std::unique_ptr<Component>(std::move(c));
+            };
         }
         return Insert(std::move(e));
     }

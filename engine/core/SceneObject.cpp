@@ -78,6 +78,7 @@ Component* SceneObject::AddComponent(std::string_view typeName) {
 
 void SceneObject::Attach(std::unique_ptr<Component> c) {
     c->object_ = this;
+    contactCallbacks_ |= c->contactCallbacks_;
     Component& ref = *c;
     components_.push_back(std::move(c));
     if (live_) World::Get().OnComponentAdded(ref);

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ContactCallbacks.h"
 #include "engine/core/Math.h"
 #include "engine/core/SafeList.h"
 
 namespace eng {
 
 class Scene;
+class Script;
 
 class SceneObject : public Object {
     ListSlot siblingSlot_;  // place among its parent's children or its scene's roots
@@ -46,6 +48,8 @@ public:
     T& AddComponent(A&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<A>(args)...);
+        if constexpr (std::is_base_of_v<Script, T>)
+            c->contactCallbacks_ = contact_callbacks::Of<T>();
         T& ref = *c;
         Attach(std::move(c));
         return ref;
@@ -88,6 +92,9 @@ public:
     }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // The contact callbacks (ContactCallbacks.h) that some script on this object defines or
+    // defined: bits are added with the scripts and stay after a script goes.
+    uint8_t contactCallbacks() const { return contactCallbacks_; }
 
     // Children in sibling order.
     size_t childCount() const { return children_.size(); }
@@ -125,6 +132,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool live_ = false;  // in a loaded scene (not a template), callbacks allowed
+    uint8_t contactCallbacks_ = 0;
     Scene* scene_ = nullptr;
     SceneObject* parent_ = nullptr;
     Transform* transform_ = nullptr;

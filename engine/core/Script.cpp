@@ -6,7 +6,7 @@
 
 namespace eng {
 
-Script::Script() = default;
+Script::Script() { contactCallbacks_ = contact_callbacks::kAll; }  // until the class is known
 Script::~Script() = default;
 
 namespace {

@@ -80,6 +80,13 @@ private:
     uint32_t syncedVersion_ = 0;       // transform version at the last sync
     bool root_ = false;                // own static body on a root object at the last sync
     int layer_ = 0;                    // the object's layer, as the filter holds it (kept by the layer signal)
+    // Where the system lists this collider among the shapes of non-dynamic bodies (the trigger
+    // overlaps Box2D does not report): its layer then (-1: not listed), whether its body is
+    // kinematic, whether it is a trigger, and its place in that list.
+    int8_t staticLayer_ = -1;
+    bool staticKinematic_ = false;
+    bool staticTrigger_ = false;
+    int32_t staticIndex_ = -1;
     // Contact bookkeeping (ContactBook): this collider's pair records, and the places of the
     // queued events that name it (valid while queuedEpoch_ is the queue's).
     std::vector<uint32_t> contacts_;

@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "engine/core/Assert.h"
+#include "engine/core/ContactCallbacks.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Script.h"
@@ -203,6 +204,14 @@ private:
     size_t n_ = 0;
 };
 
+// The callback bit of a phase (ContactCallbacks.h).
+uint8_t CallbackBit(Phase phase, bool trigger) {
+    using namespace contact_callbacks;
+    static constexpr uint8_t kBits[2][3] = {{kCollisionEnter, kCollisionStay, kCollisionExit},
+                                           {kTriggerEnter, kTriggerStay, kTriggerExit}};
+    return kBits[trigger ? 1 : 0][static_cast<int>(phase)];
+}
+
 const char* const kTriggerNames[] = {"OnTriggerEnter2D", "OnTriggerStay2D", "OnTriggerExit2D"};
 const char* const kCollisionNames[] = {"OnCollisionEnter2D", "OnCollisionStay2D", "OnCollisionExit2D"};
 
@@ -223,6 +232,12 @@ struct ContactBookAccess {
     static RigidBody2D* Host(const Collider2D& c) { return c.host_; }
     static int Layer(const Collider2D& c) { return c.layer_; }
     static bool Registered(const Collider2D& c) { return c.slot_.linked(); }
+    // The contact callbacks that scripts on the collider's object or its body's object define.
+    static uint8_t Listeners(const Collider2D& c) {
+        uint8_t m = c.object().contactCallbacks();
+        if (c.host_ && !c.onHostObject_) m |= c.host_->object().contactCallbacks();
+        return m;
+    }
     static Vec2 BodyVelocity(const Collider2D& c) {
         if (!c.fixtures_.empty()) return V(c.fixtures_.front()->GetBody()->GetLinearVelocity());
         return {0, 0};
@@ -321,6 +336,14 @@ struct ContactBook::Impl {
         records.pop_back();
     }
 
+    // Some script of either side defines the phase's callback. An enter counts as heard where an
+    // exit would be (its delivery decides whether the exit comes).
+    static bool Heard(const PairRecord& r, Phase phase) {
+        uint8_t bits = CallbackBit(phase, r.trigger);
+        if (phase == Phase::Enter) bits |= CallbackBit(Phase::Exit, r.trigger);
+        return ((CA::Listeners(*r.a) | CA::Listeners(*r.b)) & bits) != 0;
+    }
+
     static Event MakeEvent(Phase phase, const PairRecord& r) {
         Event e{};
         e.phase = phase;
@@ -363,7 +386,7 @@ struct ContactBook::Impl {
         while (!links.empty()) {
             const uint32_t i = links.back();
             PairRecord& r = records[i];
-            if (r.reported) Queue(MakeEvent(Phase::Exit, r));
+            if (r.reported && Heard(r, Phase::Exit)) Queue(MakeEvent(Phase::Exit, r));
             RemoveRecord(i);
         }
     }
@@ -378,28 +401,33 @@ struct ContactBook::Impl {
             }
             PairRecord& r = records[i];
             const bool touching = r.touching();
+            // Pairs that no script of either side can hear keep their state but make no events.
             if (!r.reported) {
                 // (A dying collider begins no new contact: Deliver drops such enters.)
                 if (touching) {
-                    events.push_back(MakeEnter(r));
+                    if (Heard(r, Phase::Enter)) events.push_back(MakeEnter(r));
                     r.reported = true;
                     r.begun = false;
                     ++i;
                 } else if (r.begun) {
                     // Touched and parted within one step.
-                    events.push_back(MakeEnter(r));
-                    events.push_back(MakeEvent(Phase::Exit, r));
-                    events.back().brief = true;
+                    if (Heard(r, Phase::Enter)) {
+                        events.push_back(MakeEnter(r));
+                        if (Heard(r, Phase::Exit)) {
+                            events.push_back(MakeEvent(Phase::Exit, r));
+                            events.back().brief = true;
+                        }
+                    }
                     RemoveRecord(i);
                 } else {
                     RemoveRecord(i);
                 }
             } else if (touching) {
-                events.push_back(MakeEvent(Phase::Stay, r));
+                if (Heard(r, Phase::Stay)) events.push_back(MakeEvent(Phase::Stay, r));
                 r.begun = false;
                 ++i;
             } else {
-                events.push_back(MakeEvent(Phase::Exit, r));
+                if (Heard(r, Phase::Exit)) events.push_back(MakeEvent(Phase::Exit, r));
                 RemoveRecord(i);
             }
         }
@@ -413,10 +441,11 @@ struct ContactBook::Impl {
         for (auto& c : o.components()) __builtin_prefetch(c.get());
     }
 
-    static void CollectScripts(const SceneObject& o, Receivers& out) {
-        if (!o.activeInHierarchy() || ObjectDying(o)) return;
+    // The scripts of `o` whose class defines the callback `bit`.
+    static void CollectScripts(const SceneObject& o, uint8_t bit, Receivers& out) {
+        if (!(o.contactCallbacks() & bit) || !o.activeInHierarchy() || ObjectDying(o)) return;
         for (auto& c : o.components())
-            if (Script* s = AsScript(c.get()); s && !s->doomed()) out.push(s);
+            if (Script* s = AsScript(c.get()); s && (s->contactCallbacks() & bit) && !s->doomed()) out.push(s);
     }
 
     // Both colliders still exist and are still in the simulation's registry.
@@ -429,9 +458,10 @@ struct ContactBook::Impl {
     void DeliverSide(Event& e, bool selfIsA) {
         Collider2D* self = (selfIsA ? e.a : e.b).get();
         Receivers receivers;
-        CollectScripts(self->object(), receivers);
+        const uint8_t bit = CallbackBit(e.phase, e.trigger);
+        CollectScripts(self->object(), bit, receivers);
         if (RigidBody2D* host = CA::Host(*self); host && &host->object() != &self->object())
-            CollectScripts(host->object(), receivers);
+            CollectScripts(host->object(), bit, receivers);
         if (receivers.size() == 0) return;
         const int phase = static_cast<int>(e.phase);
         std::optional<Collision2D> col;

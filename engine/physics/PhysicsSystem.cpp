@@ -3,10 +3,12 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 #include <vector>
 
+#include "engine/core/Assert.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/SafeList.h"
 #include "engine/core/SceneObject.h"
@@ -99,11 +101,15 @@ struct PhysicsSystem::Impl : public b2ContactListener, public b2ContactFilter {
         explicit operator bool() const { return rb != nullptr; }
     };
     SafeList<BodySlot, &RigidBody2D::bodySlot_> bodies;
-    SafeList<RigidBody2D*, &RigidBody2D::kinSlot_> kinematic;
     SafeList<RigidBody2D*, &RigidBody2D::moveSlot_> moves;  // bodies with a MovePosition/MoveRotation pending
     SafeList<Collider2D*, &Collider2D::slot_> colliders;
     ContactBook contacts;
     std::vector<size_t> moved;  // scratch: slots written back
+    // Colliders with shapes on non-dynamic bodies, by layer: on kinematic bodies [1] and on
+    // static ones [0], and how many of them are triggers (see TrackStatic). The manual pass
+    // works from these lists.
+    std::array<std::array<std::vector<Collider2D*>, 2>, 32> staticShapes;
+    std::array<uint32_t, 32> staticTriggers{};
     int proxyRemovals = 0;      // Box2D proxies removed since its move buffer was last emptied
 
     // Box2D removes a proxy by scanning its buffer of proxies moved or made since the last pair
@@ -115,7 +121,31 @@ struct PhysicsSystem::Impl : public b2ContactListener, public b2ContactFilter {
         proxyRemovals += count;
         if (proxyRemovals < 32) return;
         proxyRemovals = 0;
-        if (world && !world->IsLocked()) const_cast<b2ContactManager&>(world->GetContactManager()).FindNewContacts();
+        if (world && !world->IsLocked()) FindNewContacts();
+    }
+
+    // Box2D's pair search for moved proxies, with the pairs that can never make a contact (two
+    // shapes of one body, two non-dynamic bodies, layers that do not meet) turned away before
+    // the contact manager walks the bodies' contact lists for them; the others go to it in the
+    // order Box2D gives them, so the contacts are the ones Box2D's own search makes.
+    struct PairSearch {
+        b2ContactManager* manager;
+        const std::array<uint32_t, 32>* matrix;
+        void AddPair(void* proxyA, void* proxyB) {
+            const b2Fixture* fa = static_cast<b2FixtureProxy*>(proxyA)->fixture;
+            const b2Fixture* fb = static_cast<b2FixtureProxy*>(proxyB)->fixture;
+            const uint16 la = fa->GetFilterData().categoryBits, lb = fb->GetFilterData().categoryBits;
+            if (la < 32 && lb < 32 && !(((*matrix)[la] >> lb) & 1u)) return;
+            const b2Body* ba = fa->GetBody();
+            const b2Body* bb = fb->GetBody();
+            if (ba == bb || (ba->GetType() != b2_dynamicBody && bb->GetType() != b2_dynamicBody)) return;
+            manager->AddPair(proxyA, proxyB);
+        }
+    };
+    void FindNewContacts() {
+        auto& manager = const_cast<b2ContactManager&>(world->GetContactManager());
+        PairSearch search{&manager, &ProjectSettings::Get().collisionMatrix};
+        manager.m_broadPhase.UpdatePairs(&search);
     }
 
     void NewWorld() {
@@ -150,21 +180,22 @@ struct PhysicsSystem::Impl : public b2ContactListener, public b2ContactFilter {
 
     // ---- trigger pairs of two non-dynamic bodies (Box2D makes no contacts for them) ----
 
+    // The shapes on layer `target` that overlap `f`'s child `child` and make a trigger pair with it.
     struct ManualQuery : b2QueryCallback {
         Impl* impl;
         b2Fixture* f;
         int32 child;
+        uint16 target;
         bool ReportFixture(b2Fixture* g) override {
+            if (g->GetFilterData().categoryBits != target) return true;
             b2Body* ba = f->GetBody();
             b2Body* bb = g->GetBody();
             if (ba == bb || bb->GetType() == b2_dynamicBody) return true;
+            if (ba->GetType() != b2_kinematicBody && bb->GetType() != b2_kinematicBody) return true;
             if (!f->IsSensor() && !g->IsSensor()) return true;
-            // Two kinematic bodies: the one with the lower address looks.
-            if (bb->GetType() == b2_kinematicBody && bb < ba) return true;
             Collider2D* ca = ColliderOf(f);
             Collider2D* cb = ColliderOf(g);
             if (!ca || !cb || ca == cb) return true;
-            if (!impl->ShouldCollide(f, g)) return true;
             bool overlap = false;
             for (int32 j = 0; j < g->GetShape()->GetChildCount() && !overlap; ++j)
                 overlap = b2TestOverlap(f->GetShape(), child, g->GetShape(), j, ba->GetTransform(), bb->GetTransform());
@@ -173,20 +204,56 @@ struct PhysicsSystem::Impl : public b2ContactListener, public b2ContactFilter {
         }
     };
 
-    void DetectManualTriggers() {
-        contacts.BeginManualPass();
+    // Looks round each shape of `from` for partners on layer `target`.
+    void LookRound(const std::vector<Collider2D*>& from, uint16 target) {
         ManualQuery q;
         q.impl = this;
-        for (RigidBody2D* rb : kinematic) {
-            b2Body* body = rb->body_;
-            if (!body || !body->IsEnabled() || body->GetType() != b2_kinematicBody) continue;
-            for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        q.target = target;
+        for (Collider2D* c : from)
+            for (b2Fixture* f : c->fixtures_) {
+                b2Body* body = f->GetBody();
+                if (!body->IsEnabled()) continue;
                 q.f = f;
                 for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) {
                     b2AABB box;
                     f->GetShape()->ComputeAABB(&box, body->GetTransform(), i);
                     q.child = i;
                     world->QueryAABB(&q, box);
+                }
+            }
+    }
+
+    // Every pair needs a kinematic shape and a trigger on two layers that meet. For each such pair
+    // of layers the pass looks round the fewest shapes that find every pair: the kinematic shapes
+    // of both layers, or every shape of one of them. A floor of landed (kinematic) pick-ups is
+    // looked at from the few shapes of the layers it meets, not item by item.
+    void DetectManualTriggers() {
+        contacts.BeginManualPass();
+        const auto& matrix = ProjectSettings::Get().collisionMatrix;
+        for (uint16 l = 0; l < 32; ++l) {
+            const auto& sl = staticShapes[l];
+            if (sl[0].empty() && sl[1].empty()) continue;
+            for (uint16 m = l; m < 32; ++m) {
+                if (!((matrix[l] >> m) & 1u)) continue;
+                const auto& sm = staticShapes[m];
+                if (sl[1].empty() && sm[1].empty()) continue;  // no kinematic shape
+                if (sm[0].empty() && sm[1].empty()) continue;
+                if (staticTriggers[l] == 0 && staticTriggers[m] == 0) continue;
+                if (l == m) {
+                    LookRound(sl[1], l);
+                    continue;
+                }
+                const size_t kinematic = sl[1].size() + sm[1].size();
+                const size_t allL = sl[0].size() + sl[1].size(), allM = sm[0].size() + sm[1].size();
+                if (kinematic <= std::min(allL, allM)) {
+                    LookRound(sl[1], m);
+                    LookRound(sm[1], l);
+                } else if (allL <= allM) {
+                    LookRound(sl[0], m);
+                    LookRound(sl[1], m);
+                } else {
+                    LookRound(sm[0], l);
+                    LookRound(sm[1], l);
                 }
             }
         }
@@ -241,8 +308,14 @@ void PhysicsSystem::Reset() {
         c->ownBody_ = nullptr;
         c->host_ = nullptr;
     }
+    for (auto& layer : m.staticShapes)
+        for (auto& list : layer) list.clear();
+    m.staticTriggers = {};
+    for (Collider2D* c : m.colliders) {
+        c->staticLayer_ = -1;
+        c->staticIndex_ = -1;
+    }
     m.bodies.clear();
-    m.kinematic.clear();
     m.moves.clear();
     m.colliders.clear();
     m.world.reset();
@@ -277,8 +350,6 @@ void WorldPose(const Transform& t, Vec2& pos, float& angle) {
 
 }  // namespace
 
-void PhysicsSystem::RemoveKinematic(RigidBody2D& rb) { impl_->kinematic.remove(rb); }
-
 void PhysicsSystem::QueueMove(RigidBody2D& rb) {
     Impl& m = *impl_;
     if (!m.bodies.contains(rb) || !Current(rb.generation_)) return;
@@ -310,7 +381,6 @@ void PhysicsSystem::RealizeBody(RigidBody2D& rb) {
     rb.body_ = w.CreateBody(&d);
     Transform& tf = rb.transform();
     m.bodies.push_back({&rb, rb.body_, &tf, ChainKey(tf), pos, angle, tf.version(), 0, tf.parent() == nullptr});
-    if (rb.bodyType_ == RigidbodyType2D::Kinematic) m.kinematic.add(&rb);
     // Colliders below that now belong to this body.
     for (Collider2D* c : rb.object().GetComponentsInChildren<Collider2D>(true)) {
         if (!m.colliders.contains(*c) || !Current(c->generation_)) continue;
@@ -333,7 +403,6 @@ void PhysicsSystem::UnrealizeBody(RigidBody2D& rb) {
         return;
     }
     m.bodies.remove(rb);
-    RemoveKinematic(rb);
     m.moves.remove(rb);
     // Usually a few: kept on the stack.
     Collider2D* few[8];
@@ -380,11 +449,8 @@ void PhysicsSystem::UpdateBodyEnabled(RigidBody2D& rb) {
 
 void PhysicsSystem::BodyTypeChanged(RigidBody2D& rb) {
     if (!rb.body_ || !Current(rb.generation_)) return;
-    Impl& m = *impl_;
     rb.body_->SetType(ToB2(rb.bodyType_));
-    bool kin = rb.bodyType_ == RigidbodyType2D::Kinematic;
-    if (kin) m.kinematic.add(&rb);
-    else RemoveKinematic(rb);
+    for (Collider2D* c : rb.colliders_) TrackStatic(*c);
     ApplyMass(rb);
     if (rb.bodyType_ != RigidbodyType2D::Static) rb.body_->SetAwake(true);
 }
@@ -574,6 +640,7 @@ void PhysicsSystem::BuildFixtures(Collider2D& c) {
     c.poseKey_ = ChainKey(c.transform());
     c.syncedVersion_ = c.transform().version();
     c.root_ = !c.host_ && !c.transform().parent();
+    TrackStatic(c);
     if (c.host_) ApplyMass(*c.host_);
 }
 
@@ -581,6 +648,8 @@ void PhysicsSystem::DestroyFixtures(Collider2D& c) {
     if (!Current(c.generation_)) {
         c.fixtures_.clear();
         c.ownBody_ = nullptr;
+        c.staticLayer_ = -1;  // listed in a world that is gone
+        c.staticIndex_ = -1;
         return;
     }
     if (c.ownBody_) {
@@ -588,6 +657,7 @@ void PhysicsSystem::DestroyFixtures(Collider2D& c) {
         impl_->world->DestroyBody(c.ownBody_);
         c.ownBody_ = nullptr;
         c.fixtures_.clear();
+        TrackStatic(c);
         return;
     }
     if (c.fixtures_.empty()) return;
@@ -597,7 +667,42 @@ void PhysicsSystem::DestroyFixtures(Collider2D& c) {
     impl_->BeforeProxyRemoval(proxies);
     for (b2Fixture* f : c.fixtures_) body->DestroyFixture(f);
     c.fixtures_.clear();
+    TrackStatic(c);
     if (c.host_) ApplyMass(*c.host_);
+}
+
+// Keeps the collider's place among the shapes of non-dynamic bodies (by layer, kinematic or
+// static, trigger or not) up to date with its shapes, layer, trigger flag and body type.
+void PhysicsSystem::TrackStatic(Collider2D& c) {
+    Impl& m = *impl_;
+    int layer = -1;
+    bool kinematic = false;
+    if (!c.fixtures_.empty() && c.layer_ >= 0 && c.layer_ < 32) {
+        const b2BodyType type = c.fixtures_.front()->GetBody()->GetType();
+        if (type != b2_dynamicBody) layer = c.layer_;
+        kinematic = type == b2_kinematicBody;
+    }
+    if (layer == c.staticLayer_ && (layer < 0 || (kinematic == c.staticKinematic_ && c.isTrigger_ == c.staticTrigger_)))
+        return;
+    if (c.staticLayer_ >= 0) {
+        const auto l = static_cast<size_t>(c.staticLayer_);
+        auto& list = m.staticShapes[l][c.staticKinematic_ ? 1 : 0];
+        const auto at = static_cast<size_t>(c.staticIndex_);
+        ENG_ASSERT(at < list.size() && list[at] == &c, "a listed collider knows its place");
+        list[at] = list.back();
+        list[at]->staticIndex_ = static_cast<int32_t>(at);
+        list.pop_back();
+        if (c.staticTrigger_) --m.staticTriggers[l];
+    }
+    c.staticLayer_ = static_cast<int8_t>(layer);
+    c.staticKinematic_ = kinematic;
+    c.staticTrigger_ = c.isTrigger_;
+    c.staticIndex_ = -1;
+    if (layer < 0) return;
+    auto& list = m.staticShapes[static_cast<size_t>(layer)][kinematic ? 1 : 0];
+    c.staticIndex_ = static_cast<int32_t>(list.size());
+    list.push_back(&c);
+    if (c.isTrigger_) ++m.staticTriggers[static_cast<size_t>(layer)];
 }
 
 // The filter sees the layer in the fixture's category field (our contact filter reads it as a
@@ -609,6 +714,7 @@ void PhysicsSystem::SetLayer(Collider2D& c, int layer) {
         fl.categoryBits = static_cast<uint16>(layer);
         f->SetFilterData(fl);
     }
+    TrackStatic(c);
 }
 
 void PhysicsSystem::RefilterAll() {
@@ -725,7 +831,7 @@ void PhysicsSystem::PrePhysics() {
     }
     // Pairs for proxies that were moved, refiltered or re-enabled since the last step, so that
     // their contacts begin in this step.
-    const_cast<b2ContactManager&>(m.world->GetContactManager()).FindNewContacts();
+    m.FindNewContacts();
     m.proxyRemovals = 0;
 }
 

@@ -81,14 +81,14 @@ public:
 private:
     PhysicsSystem();
     static RigidBody2D* FindHost(const Collider2D& c);
-    void RemoveKinematic(RigidBody2D& rb);
-    static void SetLayer(Collider2D& c, int layer);
+    void SetLayer(Collider2D& c, int layer);
     void Rehome(Collider2D& c, RigidBody2D* host);
     void Attach(Collider2D& c, RigidBody2D* host);
     void Detach(Collider2D& c);
     bool RebuildIfMoved(Collider2D& c);
     void BuildFixtures(Collider2D& c);
     void DestroyFixtures(Collider2D& c);
+    void TrackStatic(Collider2D& c);
     void ColliderFrame(const Collider2D& c, Vec2& pos, float& angle, Vec2& scale) const;
 
     struct Impl;

@@ -96,7 +96,6 @@ private:
     b2Body* body_ = nullptr;
     uint32_t generation_ = 0;
     ListSlot bodySlot_;        // place in the system's body list while realized
-    ListSlot kinSlot_;         // place in the system's kinematic list
     ListSlot moveSlot_;        // place in the system's list of pending moves
     bool removed_ = false;     // being or been unrealized: hosts no collider
     bool hasMove_ = false, hasMoveRotation_ = false;

@@ -1,5 +1,6 @@
 // The orbit bullet's orbit and firing rule, the banknote's flight, landing and removal, the
-// minions' life, death, chase and shots, and the validator's checks of the boss's data.
+// minions' life, death, chase and shots, the validator's checks of the boss's data, and which
+// crowds meet in the physics.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,9 +9,13 @@
 
 #include "BossFixture.h"
 #include "_02_Scripts/Enemy/Enemy_小怪.h"
+#include "_02_Scripts/Enemy/Enemy_近战.h"
+#include "_02_Scripts/Enemy/Enemy_远程.h"
+#include "_02_Scripts/Map/C_道具.h"
 #include "_02_Scripts/Player/C_子弹.h"
 #include "engine/core/AssetValidator.h"
 #include "engine/core/Resources.h"
+#include "engine/physics/BoxCollider2D.h"
 
 using namespace eng;
 
@@ -296,4 +301,29 @@ TEST(BossDataValidatorTest, RefusesBanknotesWithoutAFiniteFlightAndTuningTheBoss
     EXPECT_EQ(errors.size(), 4u);
     if (errors.size() != 4u)
         for (auto& e : errors) ADD_FAILURE() << e;
+}
+
+// Crowds: the layer matrix keeps minions' bodies and pick-ups from meeting their own kind (no
+// pairs for Box2D to make), while the Daru's hits (Default) still find both.
+TEST_F(MinionTest, MinionsAndPickUpsPileUpWithoutMeetingTheirOwnKind) {
+    Player().transform().setPosition({0, -20, 0});
+    auto body = [](Component& c) { return c.object().Find("碰撞")->GetComponent<Collider2D>(); };
+    Enemy_近战& m1 = Make<Enemy_近战>("Enemy/Enemy_近战", {0, 0});
+    Enemy_近战& m2 = Make<Enemy_近战>("Enemy/Enemy_近战", {0.1f, 0});
+    Enemy_远程& r = Make<Enemy_远程>("Enemy/Enemy_远程", {0, 0.1f});
+    for (Enemy_小怪* m : std::initializer_list<Enemy_小怪*>{&m1, &m2, &r}) m->F_Init(1000, 0, 30);
+    C_道具& p1 = Make<C_道具>("Map/道具/C_道具_科技_小", {5, 0});
+    C_道具& p2 = Make<C_道具>("Map/道具/C_道具_应援_小", {5.1f, 0});
+    // A trigger on Default over both piles, as a hit of the Daru's would be.
+    SceneObject& hit = CreateObject("Hit");
+    hit.transform().setPosition({2.5f, 0, 0});
+    auto& hc = hit.AddComponent<BoxCollider2D>();
+    hc.setSize({8, 2});
+    hc.setIsTrigger(true);
+    Steps(3);
+    EXPECT_FALSE(body(m1)->IsTouching(*body(m2)));
+    EXPECT_FALSE(body(m1)->IsTouching(*body(r)));
+    EXPECT_FALSE(p1.GetComponent<Collider2D>()->IsTouching(*p2.GetComponent<Collider2D>()));
+    for (Collider2D* c : {body(m1), body(m2), body(r), p1.GetComponent<Collider2D>(), p2.GetComponent<Collider2D>()})
+        EXPECT_TRUE(c->IsTouching(hc)) << c->object().Path();
 }
