@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/audio/AudioCache.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
@@ -20,6 +21,7 @@ namespace fuzz {
 inline void InitWorld() {
     static const bool done = [] {
         eng::Log::SetEnabled(false);
+        eng::AudioCache::SetFolder("");  // fuzzed recipes are not kept
         eng::App::SetHeadless(true);
         eng::World::Get().Init(DARU_ASSETS_DIR);
         return true;
