@@ -15,6 +15,8 @@ namespace eng {
 ENG_REGISTER(eng::AudioClip);
 
 namespace {
+std::atomic<bool> gBackground{true};
+
 const std::shared_ptr<const std::vector<float>>& NoSamples() {
     static const auto none = std::make_shared<const std::vector<float>>();
     return none;
@@ -77,8 +79,7 @@ public:
     void Push(std::shared_ptr<AudioClip::Synthesis> s) {
         {
             std::lock_guard lock(mu_);
-            const size_t limit = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 9) - 1;
-            if (workers_.size() < limit && workers_.size() <= unfinished_) {
+            if (workers_.size() < limit_ && workers_.size() <= unfinished_) {
                 try {
                     workers_.emplace_back([this] { Work(); });
                 } catch (const std::system_error&) {  // fewer threads, then
@@ -121,6 +122,7 @@ private:
     std::vector<std::thread> workers_;
     size_t unfinished_ = 0;
     bool stop_ = false;
+    const size_t limit_ = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 9) - 1;
 };
 
 }  // namespace
@@ -185,19 +187,28 @@ void AudioClip::OnAfterLoad() {
         return;
     }
     auto s = std::make_shared<Synthesis>();
-    s->key = AudioCache::KeyText(recipe_);
-    s->path = AudioCache::EntryPath(s->key);
-    std::vector<float> kept;
-    if (AudioCache::Load(s->path, s->key, frames_, kept)) {
-        samples_ = std::make_shared<const std::vector<float>>(std::move(kept));
-        return;
+    if (!AudioCache::Folder().empty()) {
+        s->key = AudioCache::KeyText(recipe_);
+        s->path = AudioCache::EntryPath(s->key);
+        std::vector<float> kept;
+        if (AudioCache::Load(s->path, s->key, frames_, kept)) {
+            samples_ = std::make_shared<const std::vector<float>>(std::move(kept));
+            return;
+        }
     }
     s->recipe = recipe_;
+    if (!gBackground) {
+        auto out = std::make_shared<const std::vector<float>>(Synth::Render(recipe_, 1));
+        AudioCache::Store(s->path, s->key, *out);
+        samples_ = std::move(out);
+        return;
+    }
     synthesis_ = s;
     ready_ = false;
     SynthQueue::Get().Push(std::move(s));
 }
 
 void AudioClip::FinishSyntheses() { SynthQueue::Get().WaitIdle(); }
+void AudioClip::SetBackgroundSynthesis(bool on) { gBackground = on; }
 
 }  // namespace eng

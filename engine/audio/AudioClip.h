@@ -46,6 +46,8 @@ public:
     // Waits until every synthesis started so far has finished (the program's end: their
     // clips are kept for the next start).
     static void FinishSyntheses();
+    // Off: clips are synthesised while they load, on the loading thread alone (fuzzing).
+    static void SetBackgroundSynthesis(bool on);
 
     struct Synthesis;  // one recipe rendered in the background
 

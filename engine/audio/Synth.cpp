@@ -306,7 +306,7 @@ constexpr double kWorkPerThread = 2'000'000;
 std::vector<float> Synth::Render(const Recipe& r, int threads) {
     const int fs = std::clamp(r.sampleRate, 8000, 96000);
     const double length = Length(r);
-    const size_t frames = Frames(r);
+    const size_t frames = static_cast<size_t>(std::llround(length * fs));  // as Frames(r)
     if (frames == 0) return {};
     const double beat = r.tempo > 0 ? 60.0 / r.tempo : 1.0;
 

@@ -1,14 +1,11 @@
 #pragma once
 // A data asset read from the input; `type` forces the asset type (nullptr: the input's own).
-#include <functional>
-
 #include "FuzzSupport.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Resources.h"
 
 namespace fuzz {
-inline int LoadAsset(const uint8_t* data, size_t size, const char* type,
-                     const std::function<void(eng::Asset&)>& use = nullptr) {
+inline int LoadAsset(const uint8_t* data, size_t size, const char* type) {
     InitWorld();
     auto j = ParseJson(data, size);
     if (!j) return 0;
@@ -16,7 +13,6 @@ inline int LoadAsset(const uint8_t* data, size_t size, const char* type,
     std::vector<std::string> errors;
     auto asset = eng::Resources::AssetFromJson(*j, "fuzz.json", errors);
     if (asset) {
-        if (use) use(*asset);
         // Writing it back goes through every field's writer too.
         eng::Json out = eng::Json::object();
         eng::FieldContext ctx;

@@ -160,6 +160,14 @@ TEST_F(AudioCacheTest, ClipsLoadWithoutACacheOrWithOneThatCannotBeWritten) {
             EXPECT_TRUE(EntryOf(*clip).empty()) << "no file when the cache is off";
         }
     }
+    // Synthesised while loading, on this thread (as the fuzz targets do).
+    AudioClip::SetBackgroundSynthesis(false);
+    Resources::Clear();
+    auto clip = Resources::LoadAsset<AudioClip>("Audio/BOSS_子弹_SFX");
+    AudioClip::SetBackgroundSynthesis(true);
+    ASSERT_TRUE(clip);
+    EXPECT_TRUE(clip->ready());
+    EXPECT_EQ(clip->samples(), Synth::Render(clip->recipe(), 1));
     fs::remove(folder_.string() + "-a-file");
 }
 
