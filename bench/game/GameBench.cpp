@@ -4,8 +4,11 @@
 // Each run is a child process of its own (a fresh world, as in the program), timed on the wall
 // clock; the figure is simulated seconds per wall second, for the whole run and for its frames
 // after the program's start-up (the managers' data: sounds synthesised, tuning read; timed by a
-// run of its first two frames and taken off). Targets: at least 100 without drawing, at least 10
-// with drawing.
+// run of its first two frames and taken off). Synthesised clips are kept in a cache folder of the
+// benchmark's own, filled by a first start-up that is timed too (a first start on a machine);
+// the playthroughs then start as the program usually does, with every clip kept. Targets: the
+// whole run at least 200 without drawing, and after the start-up at least 100 without drawing
+// and at least 10 with drawing.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -21,6 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioCache.h"
 #include "engine/core/Runner.h"
 #include "engine/render/Window.h"
 
@@ -29,7 +33,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Setup {
-    std::string assets, script, trace;
+    std::string assets, script, trace, cache;
 } gSetup;
 
 // The committed playthrough without its screenshots and dumps, and a copy of the assets with the
@@ -55,7 +59,8 @@ bool Prepare() {
     for (std::string line; std::getline(in, line);)
         if (line.find(" screenshot ") == std::string::npos && line.find(" dump ") == std::string::npos)
             out << line << '\n';
-    gSetup = {(dir / "assets").string(), (dir / "playthrough.txt").string(), (dir / "trace.jsonl").string()};
+    gSetup = {(dir / "assets").string(), (dir / "playthrough.txt").string(), (dir / "trace.jsonl").string(),
+              (dir / "cache").string()};
     return true;
 }
 
@@ -84,6 +89,7 @@ Result PlayOnce(bool draw, int64_t frames = -1) {
         o.trace = gSetup.trace;
         o.prefs = gSetup.script + ".prefs.json";
         eng::Window::SetRenderEveryFrame(draw);
+        eng::AudioCache::SetFolder(gSetup.cache);
         const auto t0 = std::chrono::steady_clock::now();
         const int code = eng::Runner::Run(o);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -142,14 +148,17 @@ int main(int argc, char** argv) {
         std::printf("cannot prepare the playthrough's assets and script\n");
         return 1;
     }
+    const Result cold = PlayOnce(false, 2), warm = PlayOnce(false, 2);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::error_code ec;
     fs::remove_all(fs::path(gSetup.assets).parent_path(), ec);
+    std::printf("start-up (two frames) with no clip kept yet: %.3f s; with every clip kept: %.3f s\n", cold.wall,
+                warm.wall);
     const struct {
         const char* name;
-        double target;
-    } figures[] = {{"without drawing", 100}, {"drawn at 540x960", 10}};
+        double target, wholeTarget;
+    } figures[] = {{"without drawing", 100, 200}, {"drawn at 540x960", 10, 0}};
     bool all = true;
     for (const auto& f : figures) {
         auto it = gSpeed.find(f.name);
@@ -162,6 +171,9 @@ int main(int argc, char** argv) {
         std::printf("playthrough %s: %.1f simulated seconds per wall second, %.1f after the start-up "
                     "(target at least %.0f) %s\n",
                     f.name, v.whole, v.afterStartUp, f.target, v.afterStartUp >= f.target ? "ok" : "UNDER TARGET");
+        if (f.wholeTarget > 0)
+            std::printf("playthrough %s, the whole run: %.1f (target at least %.0f) %s\n", f.name, v.whole,
+                        f.wholeTarget, v.whole >= f.wholeTarget ? "ok" : "UNDER TARGET");
     }
     return all ? 0 : 1;
 }

@@ -2,7 +2,9 @@
 // frame's time is taken on the thread's CPU clock (a busy machine's preemption does not count)
 // and the longest frame is set against the median; target: the longest at most 3x the median.
 // Everything the scene's templates need (skeletons, pictures, sounds) is prepared when the scene
-// loads, so the first grenade's explosion costs no more than the next.
+// loads, so the first grenade's explosion costs no more than the next. The load is timed on the
+// thread's CPU clock and on the wall clock, and so is the wait until every clip is ready: clips
+// not in the user's clip cache yet are synthesised on other threads after the load returns.
 #include <time.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -41,11 +44,15 @@ int main(int argc, char** argv) {
     }
     eng::Window::SetRenderEveryFrame(true);
     const double load0 = ThreadMs();
+    const auto wall0 = std::chrono::steady_clock::now();
     if (!eng::Scenes::LoadNow(scene)) {
         std::printf("cannot load scene %s\n", scene.c_str());
         return 1;
     }
     const double loadMs = ThreadMs() - load0;
+    const double loadWallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0).count();
+    eng::AudioClip::FinishSyntheses();
+    const double readyWallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0).count();
     std::vector<double> ms;
     ms.reserve(static_cast<size_t>(frames));
     for (int i = 0; i < frames; ++i) {
@@ -58,7 +65,8 @@ int main(int argc, char** argv) {
     std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
     const double median = sorted[sorted.size() / 2];
     const double ratio = median > 0 ? *longest / median : 0;
-    std::printf("scene %s: load %.2f ms (CPU), %d frames\n", scene.c_str(), loadMs, frames);
+    std::printf("scene %s: load %.2f ms (CPU), %.2f ms (wall clock), every clip ready after %.2f ms, %d frames\n",
+                scene.c_str(), loadMs, loadWallMs, readyWallMs, frames);
     std::printf("median frame %.3f ms, longest %.3f ms (frame %d, %.2f s)\n", median, *longest,
                 static_cast<int>(longest - ms.begin()) + 1,
                 static_cast<double>(longest - ms.begin() + 1) / 60.0);

@@ -95,6 +95,7 @@ void AudioMixer::SetLoop(ChannelId ch, bool loop) {
 
 void AudioMixer::Play(ChannelId ch, std::shared_ptr<const AudioClip> clip, const Requester& who) {
     if (!clip) return;
+    if (deviceActive()) clip->samples();  // a clip still being synthesised is waited for here, not in Mix
     AudioPlayRecord rec;
     {
         std::lock_guard lock(mu_);
@@ -124,6 +125,7 @@ void AudioMixer::Play(ChannelId ch, std::shared_ptr<const AudioClip> clip, const
 void AudioMixer::PlayOneShot(ChannelId ch, std::shared_ptr<const AudioClip> clip, float volumeScale,
                              const Requester& who) {
     if (!clip) return;
+    if (deviceActive()) clip->samples();
     AudioPlayRecord rec;
     {
         std::lock_guard lock(mu_);
@@ -244,6 +246,10 @@ void AudioMixer::Mix(float* out, int frames, int channels, int rate) {
     for (auto& c : channels_) {
         for (auto& v : c.voices) {
             if (!Runs(c, v)) continue;
+            if (!v.clip->ready()) {  // played before the device opened: silent until synthesised
+                Step(v, static_cast<double>(frames) * v.clip->sampleRate() / rate);
+                continue;
+            }
             const auto& s = v.clip->samples();
             const size_t n = s.size();
             const double step = static_cast<double>(v.clip->sampleRate()) / rate;

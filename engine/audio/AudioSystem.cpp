@@ -1,5 +1,6 @@
 #include "engine/audio/AudioSystem.h"
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioRecorder.h"
@@ -34,6 +35,7 @@ void AudioSystem::Reset() {
 void AudioSystem::Shutdown() {
     AudioDevice::Close();
     AudioMixer::Get().Reset();
+    AudioClip::FinishSyntheses();  // so the next start finds every clip in the cache
 }
 
 }  // namespace eng

@@ -4,6 +4,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <system_error>
+#include <thread>
 
 #include "engine/core/SceneObject.h"  // completes the types Fields.h uses
 #include "engine/core/Fields.h"
@@ -194,10 +197,116 @@ double Synth::Length(const Recipe& r) {
     return std::min(len, kMaxSeconds);
 }
 
-std::vector<float> Synth::Render(const Recipe& r) {
+size_t Synth::Frames(const Recipe& r) {
+    const int fs = std::clamp(r.sampleRate, 8000, 96000);
+    return static_cast<size_t>(std::llround(Length(r) * fs));
+}
+
+namespace {
+
+// What Render needs of a voice, parsed once.
+struct VoicePlan {
+    const Synth::Voice* v = nullptr;
+    size_t index = 0;
+    Synth::Wave wave = Synth::Wave::Sine;
+    double transposeRatio = 1, duty = 0.5;
+    double cost = 1;  // of a sample, roughly, to share long recipes fairly between threads
+};
+
+// One pitch of one note: it sounds from `first` for `count` samples. Rendering goes strand by
+// strand, in the order of voices, repeats, notes and pitches; each adds its values to the mix.
+struct Strand {
+    size_t voice = 0;  // into the plans
+    size_t first = 0, count = 0;
+    double base = 0, held = 0, total = 0, chordGain = 1;
+    bool voiceStart = false;  // the voice's first strand: its noise generator starts here
+};
+
+uint32_t NoiseSeed(const VoicePlan& p) {
+    return static_cast<uint32_t>(p.v->seed) * 2654435761u + static_cast<uint32_t>(p.index);
+}
+
+// The values of one strand, handed to `out(i, value)` in order.
+template <class Out>
+void RenderStrand(const VoicePlan& p, const Strand& st, int fs, Noise& noise, Out&& out) {
+    const Synth::Voice& v = *p.v;
+    const Synth::Wave wave = p.wave;
+    const double duty = p.duty;
+    const double held = st.held, total = st.total, base = st.base;
+    double phase = 0, hold = 1, held_value = 0;
+    double y1 = 0, y2 = 0, lpCoef = 1;
+    const bool filtered = v.lowpass.x > 0 || v.lowpass.y > 0;
+    for (size_t i = 0; i < st.count; ++i) {
+        const double t = static_cast<double>(i) / fs;
+        double semis = 0;
+        if (v.slide != 0 && held > 0) semis += v.slide * std::min(t / held, 1.0);
+        if (v.vibrato.y != 0) semis += v.vibrato.y * std::sin(kTwoPi * v.vibrato.x * t);
+        double f = base * p.transposeRatio;
+        if (semis != 0) f *= std::exp2(semis / 12.0);
+        const double dt = f / fs;
+
+        double s = 0;
+        if (wave == Synth::Wave::Noise) {
+            hold += dt;
+            if (hold >= 1) {
+                hold -= std::floor(hold);
+                held_value = noise.Next();
+            }
+            s = held_value;
+        } else if (dt < 0.5) {
+            switch (wave) {
+                case Synth::Wave::Sine: s = std::sin(kTwoPi * phase); break;
+                case Synth::Wave::Triangle: s = 1 - 4 * std::fabs(phase - 0.5); break;
+                case Synth::Wave::Saw: s = 2 * phase - 1 - Blep(phase, dt); break;
+                case Synth::Wave::Square: {
+                    double shifted = phase + (1 - duty);
+                    shifted -= std::floor(shifted);
+                    s = (phase < duty ? 1 : -1) + Blep(phase, dt) - Blep(shifted, dt);
+                    s -= 2 * duty - 1;  // zero mean
+                    break;
+                }
+                case Synth::Wave::Noise: break;
+            }
+            phase += dt;
+            phase -= std::floor(phase);
+        }
+
+        if (filtered) {
+            if ((i & 31) == 0) {
+                double cut = v.lowpass.x + (v.lowpass.y - v.lowpass.x) * std::min(t / total, 1.0);
+                cut = std::clamp(cut, 10.0, fs * 0.45);
+                lpCoef = 1 - std::exp(-kTwoPi * cut / fs);
+            }
+            y1 += lpCoef * (s - y1);
+            y2 += lpCoef * (y1 - y2);
+            s = y2;
+        }
+        out(i, s * Envelope(v.adsr, t, held) * st.chordGain);
+    }
+}
+
+// Renders strands [from, to) in order; a noise voice's generator carries from strand to strand.
+template <class Out>
+void RenderStrands(const std::vector<VoicePlan>& plans, const std::vector<Strand>& strands, size_t from, size_t to,
+                   int fs, Out&& out) {
+    Noise noise(1);
+    for (size_t k = from; k < to; ++k) {
+        const Strand& st = strands[k];
+        const VoicePlan& p = plans[st.voice];
+        if (st.voiceStart || k == from) noise = Noise(NoiseSeed(p));
+        RenderStrand(p, st, fs, noise, [&](size_t i, double x) { out(st, i, x); });
+    }
+}
+
+// Work (samples times their cost) of a thread when a long recipe is shared: about 20 ms.
+constexpr double kWorkPerThread = 2'000'000;
+
+}  // namespace
+
+std::vector<float> Synth::Render(const Recipe& r, int threads) {
     const int fs = std::clamp(r.sampleRate, 8000, 96000);
     const double length = Length(r);
-    const size_t frames = static_cast<size_t>(std::llround(length * fs));
+    const size_t frames = static_cast<size_t>(std::llround(length * fs));  // as Frames(r)
     if (frames == 0) return {};
     const double beat = r.tempo > 0 ? 60.0 / r.tempo : 1.0;
 
@@ -207,82 +316,94 @@ std::vector<float> Synth::Render(const Recipe& r) {
     std::vector<double> mix(bufferFrames, 0.0);
     size_t used = frames;
 
+    std::vector<VoicePlan> plans;
+    std::vector<Strand> strands;
+    double work = 0;
     for (size_t vi = 0; vi < r.voices.size(); ++vi) {
         const Voice& v = r.voices[vi];
-        Wave wave;
+        VoicePlan p;
         std::vector<Note> notes;
-        if (!ParseWave(v.wave, wave) || !ParseNotes(v.notes, notes) || notes.empty()) continue;
+        if (!ParseWave(v.wave, p.wave) || !ParseNotes(v.notes, notes) || notes.empty()) continue;
+        p.v = &v;
+        p.index = vi;
+        p.transposeRatio = std::pow(2.0, v.transpose / 12.0);
+        p.duty = std::clamp<double>(v.duty, 0.01, 0.99);
+        // In the time of the plain steps of a sample: a sine, a vibrato (a sine and a power),
+        // a glide (a power), a filter.
+        p.cost = 1 + (p.wave == Wave::Sine ? 1 : 0) + (v.vibrato.y != 0 ? 1.5 : 0) +
+                 (v.slide != 0 && v.vibrato.y == 0 ? 0.5 : 0) + (v.lowpass.x > 0 || v.lowpass.y > 0 ? 0.3 : 0);
         const double seq = SequenceBeats(notes);
-        const double transposeRatio = std::pow(2.0, v.transpose / 12.0);
-        Noise noise(static_cast<uint32_t>(v.seed) * 2654435761u + static_cast<uint32_t>(vi));
-        const double duty = std::clamp<double>(v.duty, 0.01, 0.99);
-
+        bool voiceStart = true;
         for (int rep = 0; rep < v.repeat; ++rep) {
             for (const Note& n : notes) {
                 if (n.freqs.empty()) continue;
                 const double startSec = (v.start + rep * seq + n.start) * beat;
-                const double held = n.length * v.gate * beat;
-                const double total = held + v.adsr.w;
-                const size_t first = static_cast<size_t>(std::llround(startSec * fs));
-                if (first >= bufferFrames) continue;
-                const size_t count = std::min(static_cast<size_t>(std::ceil(total * fs)), bufferFrames - first);
-                used = std::max(used, first + count);
-                const double chordGain = v.volume / std::sqrt(static_cast<double>(n.freqs.size()));
-
+                Strand st;
+                st.voice = plans.size();
+                st.held = n.length * v.gate * beat;
+                st.total = st.held + v.adsr.w;
+                st.first = static_cast<size_t>(std::llround(startSec * fs));
+                if (st.first >= bufferFrames) continue;
+                st.count = std::min(static_cast<size_t>(std::ceil(st.total * fs)), bufferFrames - st.first);
+                used = std::max(used, st.first + st.count);
+                st.chordGain = v.volume / std::sqrt(static_cast<double>(n.freqs.size()));
                 for (double base : n.freqs) {
-                    double phase = 0, hold = 1, held_value = 0;
-                    double y1 = 0, y2 = 0, lpCoef = 1;
-                    const bool filtered = v.lowpass.x > 0 || v.lowpass.y > 0;
-                    for (size_t i = 0; i < count; ++i) {
-                        const double t = static_cast<double>(i) / fs;
-                        double semis = 0;
-                        if (v.slide != 0 && held > 0) semis += v.slide * std::min(t / held, 1.0);
-                        if (v.vibrato.y != 0) semis += v.vibrato.y * std::sin(kTwoPi * v.vibrato.x * t);
-                        double f = base * transposeRatio;
-                        if (semis != 0) f *= std::exp2(semis / 12.0);
-                        const double dt = f / fs;
-
-                        double s = 0;
-                        if (wave == Wave::Noise) {
-                            hold += dt;
-                            if (hold >= 1) {
-                                hold -= std::floor(hold);
-                                held_value = noise.Next();
-                            }
-                            s = held_value;
-                        } else if (dt < 0.5) {
-                            switch (wave) {
-                                case Wave::Sine: s = std::sin(kTwoPi * phase); break;
-                                case Wave::Triangle: s = 1 - 4 * std::fabs(phase - 0.5); break;
-                                case Wave::Saw: s = 2 * phase - 1 - Blep(phase, dt); break;
-                                case Wave::Square: {
-                                    double shifted = phase + (1 - duty);
-                                    shifted -= std::floor(shifted);
-                                    s = (phase < duty ? 1 : -1) + Blep(phase, dt) - Blep(shifted, dt);
-                                    s -= 2 * duty - 1;  // zero mean
-                                    break;
-                                }
-                                case Wave::Noise: break;
-                            }
-                            phase += dt;
-                            phase -= std::floor(phase);
-                        }
-
-                        if (filtered) {
-                            if ((i & 31) == 0) {
-                                double cut = v.lowpass.x + (v.lowpass.y - v.lowpass.x) * std::min(t / total, 1.0);
-                                cut = std::clamp(cut, 10.0, fs * 0.45);
-                                lpCoef = 1 - std::exp(-kTwoPi * cut / fs);
-                            }
-                            y1 += lpCoef * (s - y1);
-                            y2 += lpCoef * (y1 - y2);
-                            s = y2;
-                        }
-                        mix[first + i] += s * Envelope(v.adsr, t, held) * chordGain;
-                    }
+                    st.base = base;
+                    st.voiceStart = voiceStart;
+                    voiceStart = false;
+                    strands.push_back(st);
+                    work += static_cast<double>(st.count) * p.cost;
                 }
             }
         }
+        plans.push_back(p);
+    }
+
+    // A long recipe is cut into runs of strands rendered at once, each on a thread of its own.
+    // Values are added to the mix in the strands' order all the same, so the samples do not
+    // depend on the cut: the first run adds straight into the mix, the others keep their values
+    // until it is their turn. A cut never falls inside a noise voice (its generator runs on).
+    const size_t runs = threads > 0 ? static_cast<size_t>(threads)
+                                    : std::clamp<size_t>(static_cast<size_t>(work / kWorkPerThread), 1, 4);
+    std::vector<size_t> cuts{0};
+    double done = 0;
+    for (size_t k = 0; k < strands.size() && cuts.size() < runs; ++k) {
+        if (done >= work * static_cast<double>(cuts.size()) / static_cast<double>(runs) && k > cuts.back() &&
+            (strands[k].voiceStart || plans[strands[k].voice].wave != Wave::Noise))
+            cuts.push_back(k);
+        done += static_cast<double>(strands[k].count) * plans[strands[k].voice].cost;
+    }
+    cuts.push_back(strands.size());
+
+    struct Run {
+        std::unique_ptr<double[]> values;  // the strands' values, one after another
+        std::thread thread;
+    };
+    std::vector<Run> later(cuts.size() - 2);
+    for (size_t b = 0; b < later.size(); ++b) {
+        auto renderRun = [&, b] {
+            size_t n = 0;
+            for (size_t k = cuts[b + 1]; k < cuts[b + 2]; ++k) n += strands[k].count;
+            later[b].values.reset(new double[n]);
+            double* o = later[b].values.get();
+            RenderStrands(plans, strands, cuts[b + 1], cuts[b + 2], fs, [&](const Strand&, size_t, double x) { *o++ = x; });
+        };
+        try {
+            later[b].thread = std::thread(renderRun);
+        } catch (const std::system_error&) {  // no thread to be had: render it here
+            renderRun();
+        }
+    }
+    RenderStrands(plans, strands, cuts[0], cuts[1], fs,
+                  [&](const Strand& st, size_t i, double x) { mix[st.first + i] += x; });
+    for (size_t b = 0; b < later.size(); ++b) {
+        if (later[b].thread.joinable()) later[b].thread.join();
+        const double* o = later[b].values.get();
+        for (size_t k = cuts[b + 1]; k < cuts[b + 2]; ++k) {
+            double* m = mix.data() + strands[k].first;
+            for (size_t i = 0; i < strands[k].count; ++i) m[i] += *o++;
+        }
+        later[b].values.reset();
     }
 
     if (r.loop)

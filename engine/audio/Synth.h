@@ -57,6 +57,9 @@ public:
     };
 
     static constexpr double kMaxSeconds = 120;
+    // Changes whenever Render gives other samples for the same recipe: kept clips (AudioCache)
+    // are keyed by it, so older ones are rendered again.
+    static constexpr int kVersion = 1;
 
     // Parses a note string; false and `error` set on a bad token.
     static bool ParseNotes(std::string_view text, std::vector<Note>& out, std::string* error = nullptr);
@@ -66,8 +69,12 @@ public:
 
     // Length in seconds that Render will produce (capped at kMaxSeconds).
     static double Length(const Recipe& r);
-    // Renders the recipe to samples in [-1, 1]. Invalid voices are skipped.
-    static std::vector<float> Render(const Recipe& r);
+    // The number of samples Render will produce.
+    static size_t Frames(const Recipe& r);
+    // Renders the recipe to samples in [-1, 1]. Invalid voices are skipped. The work is shared
+    // by up to `threads` threads (0: by the recipe's length, one for a short one, up to four);
+    // the samples are the same however many.
+    static std::vector<float> Render(const Recipe& r, int threads = 0);
 };
 
 }  // namespace eng

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/audio/AudioCache.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
@@ -20,6 +22,8 @@ namespace fuzz {
 inline void InitWorld() {
     static const bool done = [] {
         eng::Log::SetEnabled(false);
+        eng::AudioCache::SetFolder("");  // fuzzed recipes are not kept
+        eng::AudioClip::SetBackgroundSynthesis(false);  // a fault shows on the input's own thread
         eng::App::SetHeadless(true);
         eng::World::Get().Init(DARU_ASSETS_DIR);
         return true;

@@ -123,6 +123,33 @@ TEST(SynthTest, LengthsEnvelopesLoopsAndLoudness) {
     EXPECT_TRUE(Synth::Render(OneVoice("sine", "-:1")).empty()) << "only rests: nothing";
 }
 
+// However the work is shared between threads, every sample is the same: noise voices (whose
+// generator runs on from note to note), chords, repeats, glides, filters and a loop's tails.
+TEST(SynthTest, SharingTheWorkBetweenThreadsKeepsEverySample) {
+    Synth::Recipe r;
+    r.loop = true;
+    r.tempo = 150;
+    auto voice = [&](const char* wave, const char* notes, int repeat) -> Synth::Voice& {
+        Synth::Voice v;
+        v.wave = wave;
+        v.notes = notes;
+        v.repeat = repeat;
+        v.adsr = {0.01f, 0.05f, 0.6f, 0.3f};
+        r.voices.push_back(v);
+        return r.voices.back();
+    };
+    voice("sine", "C4+E4+G4:2 A4:1 -:1", 2).vibrato = {5, 0.3f};
+    voice("noise", "4000:0.5 -:0.5 9000:0.25 -:0.75", 4).lowpass = {6000, 1500};
+    voice("square", "E5 G5:0.5 C6:1.5 B5+D6", 2).slide = -2;
+    voice("saw", "A2:0.5 A2:0.5 E2:1", 4).lowpass = {800, 3000};
+    voice("noise", "200:0.25 -:0.25", 12).seed = 9;
+    voice("triangle", "C3:4 G3+C4:4", 1).start = 1;
+    const auto one = Synth::Render(r, 1);
+    ASSERT_FALSE(one.empty());
+    for (int threads : {2, 3, 5, 64}) EXPECT_EQ(Synth::Render(r, threads), one) << threads << " threads";
+    EXPECT_EQ(Synth::Render(r), one) << "as many threads as its length asks for";
+}
+
 class ClipAssetTest : public testing_support::WorldTest {};
 
 TEST_F(ClipAssetTest, RecipeErrorsNameTheFieldAndTheClipStillLoads) {
