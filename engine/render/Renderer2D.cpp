@@ -494,6 +494,7 @@ void Renderer2D::InvalidateState() { impl_->dirty = true; }
 void Renderer2D::SetScreenSize(int width, int height) {
     impl_->screenW = width;
     impl_->screenH = height;
+    impl_->scaled.SetScreenSize(width, height);
     impl_->dirty = true;
 }
 
