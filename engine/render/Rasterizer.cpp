@@ -228,6 +228,19 @@ DARU_AVX2 int CopyRow8(uint32_t* d, const uint32_t* s, int n, const Mod& m) {
     return i;
 }
 
+DARU_AVX2 size_t Fill8(uint32_t* p, size_t n, uint32_t argb) {
+    const __m256i v = _mm256_set1_epi32(int(argb));
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), v);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i + 8), v);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i + 16), v);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i + 24), v);
+    }
+    for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), v);
+    return i;
+}
+
 // The whole blocks of eight pixels of a fill with premultiplied `premul` (alpha below 255).
 DARU_AVX2 int FillSpan8(uint32_t* row, int n, uint32_t premul, RasterBlend blend) {
     int i = 0;
@@ -456,6 +469,14 @@ bool Rasterizer::SetWideSimd(bool on) {
     return was;
 }
 
+void Rasterizer::FillPixels(uint32_t* p, size_t n, uint32_t argb) {
+    size_t i = 0;
+#if DARU_RASTER_AVX2
+    if (n >= 8 && HasAvx2()) i = Fill8(p, n, argb);
+#endif
+    std::fill(p + i, p + n, argb);
+}
+
 void Rasterizer::SetTarget(const PixelCanvas& canvas) {
     canvas_ = canvas;
     clip_ = canvas.valid() ? PixelRect{0, 0, canvas.w, canvas.h} : PixelRect{};
@@ -467,7 +488,12 @@ void Rasterizer::SetClip(const PixelRect& clip) {
 
 void Rasterizer::Clear(uint32_t argb) {
     if (clip_.empty()) return;
-    for (int y = clip_.y0; y < clip_.y1; ++y) std::fill(canvas_.Row(y) + clip_.x0, canvas_.Row(y) + clip_.x1, argb);
+    const size_t n = static_cast<size_t>(clip_.w());
+    if (clip_.x0 == 0 && int(n) == canvas_.stride) {
+        FillPixels(canvas_.Row(clip_.y0), n * static_cast<size_t>(clip_.h()), argb);  // whole rows: one run
+        return;
+    }
+    for (int y = clip_.y0; y < clip_.y1; ++y) FillPixels(canvas_.Row(y) + clip_.x0, n, argb);
 }
 
 void Rasterizer::FillSpan(uint32_t* row, int x0, int x1, uint32_t premul, RasterBlend blend) {
@@ -491,7 +517,7 @@ void Rasterizer::FillSpan(uint32_t* row, int x0, int x1, uint32_t premul, Raster
     }
     const uint32_t ia = 255 - (premul >> 24);
     if (ia == 0) {
-        std::fill(row + x0, row + x1, premul);
+        FillPixels(row + x0, static_cast<size_t>(x1 - x0), premul);
         return;
     }
 #if DARU_RASTER_SSE2

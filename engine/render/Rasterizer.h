@@ -9,6 +9,8 @@
 // - Sources are premultiplied (PixelImage). A tint multiplies colour and alpha. Alpha blending:
 //   dst = src + dst * (1 - src.a) on every channel, alpha included; additive: dst.rgb += src.rgb,
 //   dst.a kept. These are the results SDL's renderer gives for straight colours.
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/render/PixelImage.h"
@@ -59,6 +61,9 @@ public:
     // `srcRect` of `src` scaled to a w x h picture, sampled as Copy samples it: a copy of the
     // result at 1:1 gives the same pixels as the scaled copy.
     static PixelImage Scale(const PixelImage& src, const PixelRect& srcRect, int w, int h, RasterFilter filter);
+
+    // n pixels become `argb` (32-byte stores where the processor has AVX2).
+    static void FillPixels(uint32_t* p, size_t n, uint32_t argb);
 
     // Blending uses SSE2, and AVX2 where the processor has it; off, every pixel takes the plain
     // code (which gives the same results). For tests and benchmarks; returns the previous setting.

@@ -133,7 +133,9 @@ struct Renderer2D::Impl {
         if (!clearPending) return;
         clearPending = false;
         const PixelCanvas c = ScreenCanvas();
-        for (int y = 0; y < c.h; ++y) std::fill(c.Row(y), c.Row(y) + c.w, clearColor);
+        if (c.stride == c.w) Rasterizer::FillPixels(c.Row(0), static_cast<size_t>(c.w) * c.h, clearColor);
+        else
+            for (int y = 0; y < c.h; ++y) Rasterizer::FillPixels(c.Row(y), static_cast<size_t>(c.w), clearColor);
     }
 
     // Applies target and clip; false when nothing can be drawn. `clearing`: for Clear, which
