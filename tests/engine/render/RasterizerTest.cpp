@@ -400,6 +400,66 @@ TEST(RasterizerTest, TriangleCoverageMatchesFillsAndHandlesTinyHugeAndBrokenOnes
     }
 }
 
+TEST(RasterizerTest, FansAndSmallTrianglesGiveThePlainTrianglesPixels) {
+    // Skeleton pieces: fans of one colour around convex outlines (circles of many segments, turned
+    // rectangles, polygons), drawn as one polygon each, and small triangles, tested pixel by pixel;
+    // both must cover exactly what the plain per-triangle code covers. Corners on a 1/8-pixel grid
+    // put pixel centres right on edges and corners; jittered outlines that are no longer convex, a
+    // fan with a second colour and collinear corners take the plain path, and must still match.
+    uint32_t seed = 2024;
+    auto rnd = [&](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % uint32_t(n));
+    };
+    std::vector<RasterVertex> v;
+    std::vector<int> idx;
+    for (int s = 0; s < 400; ++s) {
+        const int n = 3 + rnd(30);
+        const float cx = float(rnd(90 * 8)) / 8 - 13, cy = float(rnd(90 * 8)) / 8 - 13;
+        const float radius = s % 4 == 0 ? float(rnd(24)) / 8 + 0.2f : float(rnd(30 * 8)) / 8 + 0.5f;
+        const float turn = float(rnd(628)) / 100;
+        const Rgba8 c{uint8_t(rnd(256)), uint8_t(rnd(256)), uint8_t(rnd(256)), uint8_t(s % 3 ? 90 + rnd(120) : 255)};
+        const bool grid = s % 2 == 0, jitter = s % 7 == 0;
+        const int base = int(v.size());
+        for (int i = 0; i < n; ++i) {
+            const float a = turn + 6.2831853f * float(i) / float(n);
+            const float r = jitter ? radius * (0.6f + float(rnd(80)) / 100) : radius;
+            float x = cx + r * std::cos(a), y = cy + r * std::sin(a);
+            if (grid) x = std::round(x * 8) / 8, y = std::round(y * 8) / 8;
+            v.push_back(V(x, y, 0, 0, c));
+        }
+        if (s % 11 == 0) v[size_t(base + n / 2)].color.g ^= 1;                    // two colours
+        if (s % 13 == 0 && n > 3) v[size_t(base + 1)].x = v[size_t(base)].x;     // ...
+        if (s % 13 == 0 && n > 3) v[size_t(base + 1)].y = v[size_t(base + 2)].y;  // a corner off the outline
+        if (s % 17 == 0) v[size_t(base + 2)] = v[size_t(base + 1)];                // a repeated corner
+        for (int i = 1; i + 1 < n; ++i) idx.insert(idx.end(), {base, base + i, base + i + 1});
+        // A small loose triangle beside each.
+        for (int i = 0; i < 3; ++i)
+            v.push_back(V(cx + float(rnd(16 * 32)) / 32 - 8, cy + float(rnd(16 * 32)) / 32 - 8, 0, 0, c));
+        idx.insert(idx.end(), {int(v.size()) - 3, int(v.size()) - 2, int(v.size()) - 1});
+    }
+    auto draw = [&](bool wide, RasterBlend blend) {
+        Canvas cv(64, 64);
+        for (size_t i = 0; i < cv.px.size(); ++i) cv.px[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+        const bool was = Rasterizer::SetWideSimd(wide);
+        Rasterizer r;
+        r.SetTarget(cv.view());
+        r.SetClip({1, 2, 63, 61});
+        TriangleStyle st;
+        st.blend = blend;
+        // One shape at a time, so that a pixel drawn twice or left out shows in the blend.
+        for (size_t t = 0; t < idx.size();) {
+            size_t e = t + 3;
+            while (e < idx.size() && idx[e] == idx[t]) e += 3;
+            r.Triangles(v.data(), int(v.size()), idx.data() + t, int(e - t), st);
+            t = e;
+        }
+        Rasterizer::SetWideSimd(was);
+        return cv.px;
+    };
+    for (RasterBlend blend : {RasterBlend::Alpha, RasterBlend::Add}) EXPECT_EQ(draw(true, blend), draw(false, blend));
+}
+
 TEST(RasterizerTest, TexturedTrianglesSampleLikeScaledCopies) {
     // A quad of two triangles over a picture scaled up 4 x 3 (and mirrored in x through its
     // texture coordinates) gives a scaled copy's pixels, to within the rounding of the weights:
