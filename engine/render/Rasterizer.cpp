@@ -24,11 +24,17 @@ namespace eng {
 void PixelImage::Resize(int width, int height) {
     w = std::max(0, width);
     h = std::max(0, height);
+    opaque = uniform = false;
     px.assign(static_cast<size_t>(w) * h, 0);
     spans.assign(static_cast<size_t>(h) * 2, 0);
 }
 
 void PixelImage::UpdateSpans() {
+    opaque = uniform = !px.empty();
+    for (const uint32_t p : px) {
+        opaque = opaque && (p >> 24) == 255;
+        uniform = uniform && p == px[0];
+    }
     spans.assign(static_cast<size_t>(h) * 2, 0);
     for (int y = 0; y < h; ++y) {
         const uint32_t* r = Row(y);
@@ -504,6 +510,16 @@ int ConvexWinding(const int64_t* X, const int64_t* Y, int n) {
     return changes <= 2 ? sign : 0;
 }
 
+// n copies of p at d; may write up to three more (the caller's buffer has room for them).
+inline void FillRun(uint32_t* d, int n, uint32_t p) {
+#if DARU_RASTER_SSE2
+    const __m128i v = _mm_set1_epi32(int(p));
+    for (int i = 0; i < n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
+#else
+    std::fill(d, d + n, p);
+#endif
+}
+
 }  // namespace
 
 // A flat colour's spans.
@@ -633,10 +649,21 @@ void Rasterizer::Copy(const PixelImage& src, const PixelRect& srcRect, const Pix
     const Mod m = MakeMod(st.tint);
     const ModKind kind = KindOf(st.tint);
     const int dw = dst.w(), dh = dst.h(), sw = sr.w(), sh = sr.h();
+    if (src.uniform) {
+        // Every sample (nearest, bilinear, mirrored) is the one texel, tinted as a copy tints it:
+        // the copy is a fill with that pixel.
+        uint32_t p = src.px[0];
+        p = kind == ModKind::None ? p : kind == ModKind::Uniform ? Apply<ModKind::Uniform>(p, m) : Apply<ModKind::Full>(p, m);
+        if (!p) return;
+        for (int y = vis.y0; y < vis.y1; ++y) FillSpan(canvas_.Row(y), vis.x0, vis.x1, p, st.blend);
+        return;
+    }
 
     auto run = [&](auto kindTag, auto blendTag) {
         constexpr ModKind K = decltype(kindTag)::value;
         constexpr RasterBlend B = decltype(blendTag)::value;
+        // An opaque picture drawn plainly replaces what it covers: its rows are stored as they are.
+        const bool stores = K == ModKind::None && B == RasterBlend::Alpha && src.opaque;
         if (dw == sw && dh == sh) {
             for (int y = vis.y0; y < vis.y1; ++y) {
                 const int k = y - dst.y0;
@@ -651,6 +678,7 @@ void Rasterizer::Copy(const PixelImage& src, const PixelRect& srcRect, const Pix
                 uint32_t* d = canvas_.Row(y) + c0;
                 const uint32_t* s = src.Row(sy);
                 if (st.flipX) CopyRow<K, B, true>(d, s + sr.x1 - 1 - (c0 - dst.x0), c1 - c0, m);
+                else if (stores) std::memcpy(d, s + sr.x0 + (c0 - dst.x0), size_t(c1 - c0) * 4);
                 else CopyRow<K, B, false>(d, s + sr.x0 + (c0 - dst.x0), c1 - c0, m);
             }
             return;
@@ -663,8 +691,17 @@ void Rasterizer::Copy(const PixelImage& src, const PixelRect& srcRect, const Pix
         }
         const Tap* cols = cols_.data();
         const int n = vis.w();
-        row_.resize(static_cast<size_t>(n));
+        row_.resize(static_cast<size_t>(n) + 4);  // run fills may write up to three past the end
         uint32_t* tmp = row_.data();
+        // Scaled up with the nearest texel: runs of columns taking one texel, filled whole.
+        runs_.clear();
+        if (st.filter == RasterFilter::Nearest) {
+            for (int i = 0; i < n && int(runs_.size()) * 2 <= n; ++i) {
+                if (i && cols[i].i0 == cols[i - 1].i0) ++runs_.back().len;
+                else runs_.push_back({i, 1, cols[i].i0});
+            }
+            if (int(runs_.size()) * 2 > n) runs_.clear();
+        }
         Tap sampled{-1, -1, -1};  // the taps of the row in tmp
         for (int y = vis.y0; y < vis.y1; ++y) {
             const int k = y - dst.y0;
@@ -678,6 +715,8 @@ void Rasterizer::Copy(const PixelImage& src, const PixelRect& srcRect, const Pix
             const bool same = ty.i0 == sampled.i0 && ty.i1 == sampled.i1 && ty.f == sampled.f;
             if (same) {
                 // tmp holds this row already
+            } else if (!runs_.empty()) {
+                for (const Run& run : runs_) FillRun(tmp + run.at, run.len, r0[run.src]);
             } else if (st.filter == RasterFilter::Nearest) {
                 for (int i = 0; i < n; ++i) tmp[i] = r0[cols[i].i0];
             } else if (ty.f == 0) {
@@ -692,7 +731,8 @@ void Rasterizer::Copy(const PixelImage& src, const PixelRect& srcRect, const Pix
                 }
             }
             sampled = ty;
-            CopyRow<K, B, false>(canvas_.Row(y) + vis.x0, tmp, n, m);
+            if (stores) std::memcpy(canvas_.Row(y) + vis.x0, tmp, size_t(n) * 4);
+            else CopyRow<K, B, false>(canvas_.Row(y) + vis.x0, tmp, n, m);
         }
     };
     using NoneT = std::integral_constant<ModKind, ModKind::None>;

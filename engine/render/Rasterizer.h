@@ -92,8 +92,12 @@ private:
 
     PixelCanvas canvas_;
     PixelRect clip_;
+    struct Run {
+        int at, len, src;  // columns [at, at + len) take texel column src
+    };
     std::vector<Tap> cols_;      // scratch
     std::vector<uint32_t> row_;  // scratch
+    std::vector<Run> runs_;      // scratch
 };
 
 }  // namespace eng

@@ -267,7 +267,15 @@ struct Renderer2D::Impl {
         st.tint = Color8(c);
         st.blend = Blend(m) == SDL_BLENDMODE_ADD ? RasterBlend::Add : RasterBlend::Alpha;
         ++drawCalls;
-        if ((dp.w() != sp.w() || dp.h() != sp.h()) && !dynamic_cast<const RenderTarget*>(&t)) {
+        // An opaque picture over the whole screen (a level's floor) replaces every pixel: the
+        // screen's pending clear is not needed.
+        const PixelCanvas& cv = rz.target();
+        const PixelRect whole{0, 0, cv.w, cv.h};
+        if (clearPending && !target && img.opaque && st.tint.a == 255 && st.blend == RasterBlend::Alpha &&
+            rz.clip() == whole && dp.Intersect(whole) == whole)
+            clearPending = false;
+        FlushClear();
+        if ((dp.w() != sp.w() || dp.h() != sp.h()) && !img.uniform && !dynamic_cast<const RenderTarget*>(&t)) {
             const ScaledCopyCache::Key key{t.serial(), t.contentVersion(), sp, dp.w(), dp.h(), st.filter};
             if (const PixelImage* scaledImg = scaled.Find(key, img)) {
                 rz.Copy(*scaledImg, {0, 0, scaledImg->w, scaledImg->h}, dp, st);
@@ -631,9 +639,13 @@ void Renderer2D::DrawTexture(const Texture& t, const Rect& dstIn, const Color& t
         dst.h = -dst.h;
         flipY = !flipY;
     }
-    if (dst.empty() || !d.Sync()) return;
+    // The rasteriser's pending clear waits for the copy, which may make it needless.
+    if (dst.empty() || !d.Sync(true)) return;
     Color c = Impl::Tint(tint, m);
-    if (m && m->shaderKind() == ShaderKind::CircleMask) return d.CircleMask(dst, c, *m);
+    if (m && m->shaderKind() == ShaderKind::CircleMask) {
+        d.FlushClear();
+        return d.CircleMask(dst, c, *m);
+    }
     if (c.a <= 0 || !dst.Overlaps(d.Clip())) return;
     if (d.raster) return d.Copy(t, dst, c, m, src, flipX, flipY);
     SDL_Texture* tex = t.Native();
@@ -696,12 +708,15 @@ void Renderer2D::DrawSpriteSliced(const Sprite& s, const Rect& dst, const Color&
 
 void Renderer2D::DrawQuad(const Texture* t, const Vec2 p[4], const Vec2 uv[4], const Color& c, const Material* m) {
     auto& d = *impl_;
-    if (!d.Sync()) return;
+    if (!d.Sync(true)) return;  // the rasteriser's pending clear: see DrawTexture
     Vec2 lo = glm::min(glm::min(p[0], p[1]), glm::min(p[2], p[3]));
     Vec2 hi = glm::max(glm::max(p[0], p[1]), glm::max(p[2], p[3]));
     Rect bounds = Rect::MinMax(lo.x, lo.y, hi.x, hi.y);
     if (!bounds.Overlaps(d.Clip())) return;
-    if (m && m->shaderKind() == ShaderKind::CircleMask) return d.CircleMask(bounds, Impl::Tint(c, m), *m);
+    if (m && m->shaderKind() == ShaderKind::CircleMask) {
+        d.FlushClear();
+        return d.CircleMask(bounds, Impl::Tint(c, m), *m);
+    }
     bool axisAligned = Near(p[0].y, p[1].y) && Near(p[1].x, p[2].x) && Near(p[2].y, p[3].y) && Near(p[3].x, p[0].x) &&
                        Near(uv[0].y, uv[1].y) && Near(uv[1].x, uv[2].x) && Near(uv[2].y, uv[3].y) &&
                        Near(uv[3].x, uv[0].x);

@@ -187,6 +187,42 @@ TEST(RasterizerTest, WideAndPlainBlendingGiveTheSamePixels) {
     EXPECT_EQ(draw(true), draw(false));
 }
 
+TEST(RasterizerTest, FlatAndOpaquePicturesTakeTheirShortcutsWithTheSamePixels) {
+    // A picture of one colour is drawn as a fill, an opaque one's plain copies are stored row by
+    // row, and big nearest scale-ups fill runs of one texel: each gives what the general copy gives
+    // (the same picture with its flags cleared), scaled up and down, mirrored, tinted, both blends.
+    std::vector<uint32_t> flat(6 * 4, 0x9960A0F0u), opaque(6 * 4);
+    for (size_t i = 0; i < opaque.size(); ++i) opaque[i] = 0xFF000000u | uint32_t(i * 0x0A1B2Cu);
+    const PixelImage pictures[] = {PixelImage::FromArgb(flat.data(), 6, 4, 6), PixelImage::FromArgb(opaque.data(), 6, 4, 6)};
+    EXPECT_TRUE(pictures[0].uniform);
+    EXPECT_TRUE(pictures[1].opaque && !pictures[1].uniform);
+    const PixelRect dsts[] = {{3, 2, 9, 6}, {-5, 1, 40, 27}, {2, 3, 5, 5}};
+    for (const PixelImage& pic : pictures) {
+        PixelImage general = pic;
+        general.uniform = general.opaque = false;
+        for (const PixelRect& dst : dsts)
+            for (RasterFilter filter : {RasterFilter::Nearest, RasterFilter::Bilinear})
+                for (Rgba8 tint : {Rgba8{255, 255, 255, 255}, Rgba8{255, 255, 255, 100}, Rgba8{80, 200, 255, 255}})
+                    for (RasterBlend blend : {RasterBlend::Alpha, RasterBlend::Add})
+                        for (bool flip : {false, true}) {
+                            CopyStyle st;
+                            st.filter = filter;
+                            st.tint = tint;
+                            st.blend = blend;
+                            st.flipX = st.flipY = flip;
+                            Canvas a(32, 24), b(32, 24);
+                            for (size_t i = 0; i < a.px.size(); ++i) a.px[i] = b.px[i] = 0xFF000000u | uint32_t(i * 77777u);
+                            Rasterizer r;
+                            r.SetTarget(a.view());
+                            r.Copy(pic, {0, 0, 6, 4}, dst, st);
+                            r.SetTarget(b.view());
+                            r.Copy(general, {0, 0, 6, 4}, dst, st);
+                            ASSERT_EQ(a.px, b.px) << "dst " << dst.x0 << "," << dst.y0 << " filter " << int(filter)
+                                                  << " blend " << int(blend) << " flip " << flip;
+                        }
+    }
+}
+
 TEST(RasterizerTest, BilinearBlendsNeighboursWithoutDarkFringesOrBleeding) {
     // Red, then a clear texel, drawn 8x wider over white: the fade to clear stays red, never dark.
     const uint32_t texels[3] = {0xFFFF0000u, 0x00000000u, 0xFF00FF00u};
