@@ -69,7 +69,8 @@ int PixelEdge(float v) {
 struct Renderer2D::Impl {
     SDL_Renderer* r = nullptr;
     bool software = false;
-    SDL_Surface* surface = nullptr;  // the offscreen surface, when that is what is open
+    SDL_Surface* surface = nullptr;  // the offscreen surface or a window's frame, when that is what is open
+    bool windowFrame = false;        // the surface is a window's frame: always the rasteriser's
     bool raster = false;             // drawing with the rasteriser
     Rasterizer rz;
     ScaledCopyCache scaled;
@@ -460,7 +461,7 @@ SurfaceDrawing Renderer2D::surfaceDrawing() { return SurfaceMode(); }
 void Renderer2D::SetSurfaceDrawing(SurfaceDrawing mode) {
     SurfaceMode() = mode;
     auto& d = *Get().impl_;
-    const bool raster = d.r && d.surface && mode == SurfaceDrawing::Rasterizer;
+    const bool raster = d.r && d.surface && (d.windowFrame || mode == SurfaceDrawing::Rasterizer);
     if (raster == d.raster) return;
     d.FlushClear();
     d.DropText(true);
@@ -471,13 +472,14 @@ void Renderer2D::SetSurfaceDrawing(SurfaceDrawing mode) {
 uint32_t Renderer2D::generation() const { return impl_->generation; }
 int Renderer2D::drawCalls() const { return impl_->drawCalls; }
 
-void Renderer2D::Attach(SDL_Renderer* renderer, bool software, SDL_Surface* surface) {
+void Renderer2D::Attach(SDL_Renderer* renderer, bool software, SDL_Surface* surface, bool windowFrame) {
     Detach();
     auto& d = *impl_;
     d.r = renderer;
     d.software = software;
     d.surface = surface;
-    d.raster = surface && SurfaceMode() == SurfaceDrawing::Rasterizer;
+    d.windowFrame = surface && windowFrame;
+    d.raster = surface && (d.windowFrame || SurfaceMode() == SurfaceDrawing::Rasterizer);
     ++d.generation;
     d.target = nullptr;
     d.clips.clear();
@@ -492,6 +494,7 @@ void Renderer2D::Detach() {
     d.clearPending = false;
     d.r = nullptr;
     d.surface = nullptr;
+    d.windowFrame = false;
     d.raster = false;
     d.target = nullptr;
     d.clips.clear();
@@ -500,6 +503,18 @@ void Renderer2D::Detach() {
 }
 
 void Renderer2D::InvalidateState() { impl_->dirty = true; }
+
+void Renderer2D::ReplaceSurface(SDL_Surface* surface) {
+    auto& d = *impl_;
+    if (!d.surface || !surface) return;
+    d.surface = surface;
+    d.clearPending = false;
+    d.dirty = true;
+}
+
+void Renderer2D::Flush() {
+    if (impl_->raster) impl_->FlushClear();
+}
 
 void Renderer2D::SetScreenSize(int width, int height) {
     impl_->screenW = width;
