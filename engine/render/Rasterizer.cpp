@@ -202,6 +202,10 @@ DARU_AVX2 int CopyRow8(uint32_t* d, const uint32_t* s, int n, const Mod& m) {
                                                 short(m.g), short(m.r), short(m.a), short(m.b), short(m.g),
                                                 short(m.r), short(m.a), short(m.b), short(m.g), short(m.r),
                                                 short(m.a));
+    // Eight translucent pixels of one colour (the inside of a scaled-up zone): the colour and its
+    // inverse alpha widened once for the run, as a fill does.
+    uint32_t runPixel = 0;
+    __m256i run16 = zero, runInv = zero;
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         __m256i p = Rev ? _mm256_permutevar8x32_epi32(
@@ -212,6 +216,19 @@ DARU_AVX2 int CopyRow8(uint32_t* d, const uint32_t* s, int n, const Mod& m) {
         if constexpr (K == ModKind::None && B == RasterBlend::Alpha) {
             if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(p, amask), amask)) == -1) {
                 _mm256_storeu_si256(dp, p);
+                continue;
+            }
+            const uint32_t first = uint32_t(_mm_cvtsi128_si32(_mm256_castsi256_si128(p)));
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(p, _mm256_set1_epi32(int(first)))) == -1) {
+                if (first != runPixel || !runPixel) {
+                    runPixel = first;
+                    run16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(first)), zero);
+                    runInv = _mm256_set1_epi16(short(255 - (first >> 24)));
+                }
+                const __m256i dv = _mm256_loadu_si256(dp);
+                const __m256i lo = _mm256_add_epi16(run16, Mul255y(_mm256_unpacklo_epi8(dv, zero), runInv));
+                const __m256i hi = _mm256_add_epi16(run16, Mul255y(_mm256_unpackhi_epi8(dv, zero), runInv));
+                _mm256_storeu_si256(dp, _mm256_packus_epi16(lo, hi));
                 continue;
             }
         }

@@ -129,7 +129,7 @@ TEST(RasterizerTest, BlendingMatchesTheStraightColourFormulas) {
 
 TEST(RasterizerTest, WideAndPlainBlendingGiveTheSamePixels) {
     // Rows of 37 pixels (blocks of eight and four and a tail) of clear, opaque and translucent
-    // runs, over a random background, with every kind of tint, both blends, mirrored or not;
+    // runs and of one translucent colour, over a random background, with every kind of tint, both blends, mirrored or not;
     // fills; bilinear sampling. The SIMD paths must give the plain code's pixels exactly.
     uint32_t seed = 99;
     auto rnd = [&] {
@@ -144,6 +144,9 @@ TEST(RasterizerTest, WideAndPlainBlendingGiveTheSamePixels) {
         argb[i] = (a << 24) | (rnd() & 0xFFFFFFu);
         bg[i] = rnd();
     }
+    // And long runs of one translucent colour (the inside of a scaled-up zone), from any column.
+    for (int x = 3; x < 34; ++x) argb[size_t(x)] = 0x80336699u;
+    for (int x = 8; x < 32; ++x) argb[size_t(w + x)] = 0x20FF8000u;
     const PixelImage src = PixelImage::FromArgb(argb.data(), w, h, w);
     const Rgba8 tints[] = {{255, 255, 255, 255}, {255, 255, 255, 140}, {90, 200, 255, 230}};
     auto draw = [&](bool wide) {
