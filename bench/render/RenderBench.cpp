@@ -432,17 +432,32 @@ int main(int argc, char** argv) {
                 at("BM_EngineFloorSdlPath"), 1.0);
         r.Ratio("a busy fight at " + size + ", rasteriser vs SDL's renderer", at("BM_EngineBusy"),
                 at("BM_EngineBusySdlPath"), 0.5);
-        // The memory floor: the rasteriser's busy frame against one memset and one memcpy of its pixels.
+        // The memory floor: the rasteriser's frames against one memset and one memcpy of their
+        // pixels. The target is the busy fight's; the two others show where a frame stands that
+        // mostly copies (the floor) or blends many small pictures (the sprites).
         auto t = [&](const std::string& name) {
             auto it = r.times.find(name);
             return it == r.times.end() ? 0.0 : it->second;
         };
-        const double busy = t(at("BM_EngineBusy")), set = t(at("BM_MemsetFrame")), copy = t(at("BM_MemcpyFrame"));
-        if (busy > 0 && set > 0 && copy > 0) {
-            const double ratio = busy / (set + copy);
-            std::printf("memory floor at %s: memset %.3f ms, memcpy %.3f ms of the frame's pixels; the busy fight %.3f ms "
-                        "= %.2f x memset + memcpy (target at most 4.0) %s\n",
-                        size.c_str(), set, copy, busy, ratio, ratio <= 4 ? "ok" : "OVER TARGET");
+        const double set = t(at("BM_MemsetFrame")), copy = t(at("BM_MemcpyFrame"));
+        if (set > 0 && copy > 0) {
+            std::printf("memory floor at %s: memset %.3f ms, memcpy %.3f ms of the frame's pixels\n", size.c_str(), set,
+                        copy);
+            const struct {
+                const char* name;
+                const char* what;
+                bool target;
+            } frames[] = {{"BM_EngineBusy", "the busy fight", true},
+                          {"BM_EngineFloor", "the level's floor", false},
+                          {"BM_EngineFrame", "500 sprites and six panels", false}};
+            for (const auto& f : frames) {
+                const double ms = t(at(f.name));
+                if (ms <= 0) continue;
+                const double ratio = ms / (set + copy);
+                std::printf("  %s %.3f ms = %.2f x memset + memcpy", f.what, ms, ratio);
+                if (f.target) std::printf(" (target at most 4.0) %s", ratio <= 4 ? "ok" : "OVER TARGET");
+                std::printf("\n");
+            }
         }
     }
     for (const char* name : {"BM_EngineFrame", "BM_EngineFloor", "BM_EngineBusy"}) {
