@@ -58,7 +58,7 @@ glm::mat4 LocalMatrix(const Vec3& p, const Quat& r, const Vec3& s) {
     return m;
 }
 
-bool SameBits(const glm::mat4& a, const glm::mat4& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+[[maybe_unused]] bool SameBits(const glm::mat4& a, const glm::mat4& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 }  // namespace
 
 // The same products as an uncached walk up the chain, so the results do not depend on the cache.
