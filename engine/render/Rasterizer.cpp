@@ -31,9 +31,9 @@ void PixelImage::Resize(int width, int height) {
 
 void PixelImage::UpdateSpans() {
     opaque = uniform = !px.empty();
-    for (const uint32_t p : px) {
-        opaque = opaque && (p >> 24) == 255;
-        uniform = uniform && p == px[0];
+    for (size_t i = 0; i < px.size() && (opaque || uniform); ++i) {
+        opaque = opaque && (px[i] >> 24) == 255;
+        uniform = uniform && px[i] == px[0];
     }
     spans.assign(static_cast<size_t>(h) * 2, 0);
     for (int y = 0; y < h; ++y) {
