@@ -89,8 +89,11 @@ TEST(WindowRun, PlayOpensTheWindowAndDrawsTheBootScene) {
 TEST(WindowRun, ASoftwareRendererLeavesTheDrawingToTheRasterizerAndTheMenuLooksTheSame) {
     // A virtual display has only software renderers: the window is drawn by the engine's
     // rasteriser (the trace says so), and its picture of the menu is the renderer's own picture
-    // (DARU_WINDOW_DRAWING=renderer) but for the rounding of edges. Only the menu's upper third
-    // (the title panel, its texts and the sky) is compared: the town below drifts with real time.
+    // (DARU_WINDOW_DRAWING=renderer) but for edges: anti-aliased and sampled edges round apart
+    // (a software GL driver), or SDL's own software renderer samples a panel's nine-slice border
+    // with the nearest texel where the rasteriser blends (a machine without GL). Only the menu's
+    // upper third (the title panel, its texts and the sky) is compared: the town below drifts with
+    // real time.
     if (!HaveProgram("Xvfb")) GTEST_SKIP() << "no Xvfb";
     Xvfb x;
     ASSERT_TRUE(x.Start());
@@ -140,8 +143,8 @@ TEST(WindowRun, ASoftwareRendererLeavesTheDrawingToTheRasterizerAndTheMenuLooksT
         }
         off += most > 16;
     }
-    EXPECT_LT(double(off) / double(pixels), 0.02) << off << " of " << pixels << " pixels differ by more than 16";
-    EXPECT_LT(total / double(pixels * 3), 1.0) << "mean difference per channel";
+    EXPECT_LT(double(off) / double(pixels), 0.03) << off << " of " << pixels << " pixels differ by more than 16";
+    EXPECT_LT(total / double(pixels * 3), 2.0) << "mean difference per channel";
 }
 
 TEST(WindowClick, ButtonTakesARealClick) {
