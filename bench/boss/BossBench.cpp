@@ -2,9 +2,9 @@
 // drawing): the boss in its orbit volley with a money throw every second, 20 minions, N landed
 // banknotes (200, 1,000, 5,000) and the Daru spraying at the boss. Prints the median frame as
 // a share of 16.7 ms with each phase's share (target at most 1/8), and how the frame grows with
-// the banknotes. The fight with 200 banknotes is also measured with the frame drawn on a
-// 540 x 960 offscreen surface (`--sdl-renderer`: by SDL's software renderer instead of the
-// engine's rasteriser, for comparison).
+// the banknotes. The fight with 200 banknotes is also measured with the frame drawn on an
+// offscreen surface of 540 x 960 (target at most 0.45 ms) and of the phone's 1080 x 1920
+// (`--sdl-renderer`: by SDL's software renderer instead of the engine's rasteriser, for comparison).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -97,7 +97,7 @@ struct Figures {
     int notes = 0, minions = 0, bullets = 0;
 };
 std::map<int, Figures> results;
-std::map<int, Figures> drawnResults;  // the frame drawn at 540 x 960
+std::map<int, Figures> drawnResults;  // the frame drawn, by screen width
 
 template <class T> T& Make(const char* path, Vec2 at) {
     return Instantiate(*Resources::Load<T>(path), Vec3(at, 0), Quat(1, 0, 0, 0));
@@ -105,13 +105,13 @@ template <class T> T& Make(const char* path, Vec2 at) {
 
 class Fight {
 public:
-    Fight(int landedNotes, bool drawn) : notes_(landedNotes), drawn_(drawn) {
+    Fight(int landedNotes, int screenWidth) : notes_(landedNotes), drawn_(screenWidth > 0) {
         App::SetHeadless(true);
         World::Get().Reset();
         World::Get().Init(DARU_ASSETS_DIR);
         Log::SetEnabled(false);
         if (drawn_) {
-            Window::OpenHeadless(540, 960);
+            Window::OpenHeadless(screenWidth, screenWidth * 16 / 9);
             Window::SetRenderEveryFrame(true);
         }
         Random::Seed(1);
@@ -191,17 +191,19 @@ public:
 FirstProbe first;
 LastProbe last;
 
-void MeasureFight(benchmark::State& state, bool drawn) {
+// screenWidth 0: not drawn.
+void MeasureFight(benchmark::State& state, int screenWidth) {
     const int notes = static_cast<int>(state.range(0));
+    const bool drawn = screenWidth > 0;
     World::AddSystem(&first);
     World::AddSystem(&last);
     {
-        Fight fight(notes, drawn);
+        Fight fight(notes, screenWidth);
         std::vector<double> frames;
         for (double& p : watch.parts) p = 0;
         for (auto _ : state) frames.push_back(fight.Step());
         std::sort(frames.begin(), frames.end());
-        Figures& f = (drawn ? drawnResults : results)[notes];
+        Figures& f = drawn ? drawnResults[screenWidth] : results[notes];
         f.medianMs = frames[frames.size() / 2];
         f.p90Ms = frames[frames.size() * 9 / 10];
         double sum = 0;
@@ -216,11 +218,12 @@ void MeasureFight(benchmark::State& state, bool drawn) {
     World::RemoveSystem(&first);
     World::RemoveSystem(&last);
 }
-void BM_BusiestFight(benchmark::State& state) { MeasureFight(state, false); }
+void BM_BusiestFight(benchmark::State& state) { MeasureFight(state, 0); }
 BENCHMARK(BM_BusiestFight)->Arg(200)->Arg(1000)->Arg(5000)->Iterations(600)->Unit(benchmark::kMillisecond);
 
-void BM_BusiestFightDrawn(benchmark::State& state) { MeasureFight(state, true); }
-BENCHMARK(BM_BusiestFightDrawn)->Arg(200)->Iterations(600)->Unit(benchmark::kMillisecond);
+// Arguments: banknotes, screen width (the height is 16/9 of it).
+void BM_BusiestFightDrawn(benchmark::State& state) { MeasureFight(state, static_cast<int>(state.range(1))); }
+BENCHMARK(BM_BusiestFightDrawn)->Args({200, 540})->Args({200, 1080})->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -237,12 +240,16 @@ int main(int argc, char** argv) {
         std::printf("  phases:");
         for (int i = 0; i < kParts; ++i) std::printf(" %s %.1f%%%s", kPartNames[i], 100 * f.parts[i], i + 1 < kParts ? "," : "\n");
     }
-    for (const auto& [n, f] : drawnResults) {
+    for (const auto& [w, f] : drawnResults) {
         const double share = f.medianMs / kFrameBudgetMs;
-        std::printf("busiest fight drawn at 540x960, %d landed banknotes: median frame %.3f ms = %.1f%% of 16.7 ms "
-                    "(target at most 12.5%%) %s; 90th percentile %.3f ms; drawing %.1f%% of the frame\n",
-                    n, f.medianMs, 100 * share, share <= 0.125 ? "ok" : "OVER TARGET", f.p90Ms, 100 * f.parts[kRender]);
+        std::printf("busiest fight drawn at %dx%d, 200 landed banknotes: median frame %.3f ms = %.1f%% of 16.7 ms", w,
+                    w * 16 / 9, f.medianMs, 100 * share);
+        if (w == 540) std::printf(" (target at most 0.45 ms) %s", f.medianMs <= 0.45 ? "ok" : "OVER TARGET");
+        std::printf("; 90th percentile %.3f ms; drawing %.1f%% of the frame\n", f.p90Ms, 100 * f.parts[kRender]);
     }
+    if (drawnResults.count(540) && drawnResults.count(1080))
+        std::printf("busiest fight drawn at 1080x1920: %.2f x the frame at 540x960 for 4 x the pixels\n",
+                    drawnResults[1080].medianMs / drawnResults[540].medianMs);
     if (results.count(200))
         for (const int n : {1000, 5000})
             if (results.count(n))

@@ -1,14 +1,16 @@
 // The whole game's simulation speed: the headless playthrough (tests/e2e/playthrough: boot, menu,
 // three levels, the boss, an ending, restart, pause, home, quit; about 61.5 s of play) run by the
-// real program's frame driver, once without drawing and once drawn every frame at 540 x 960.
+// real program's frame driver, once without drawing and drawn every frame at 540 x 960 and at the
+// phone's 1080 x 1920 (the script's pointer positions doubled, the picture sized by a first
+// `screen` line).
 // Each run is a child process of its own (a fresh world, as in the program), timed on the wall
 // clock; the figure is simulated seconds per wall second, for the whole run and for its frames
 // after the program's start-up (the managers' data: sounds synthesised, tuning read; timed by a
 // run of its first two frames and taken off). Synthesised clips are kept in a cache folder of the
 // benchmark's own, filled by a first start-up that is timed too (a first start on a machine);
 // the playthroughs then start as the program usually does, with every clip kept. Targets: the
-// whole run at least 200 without drawing, and after the start-up at least 100 without drawing
-// and at least 10 with drawing.
+// whole run at least 200 without drawing, and after the start-up at least 100 without drawing,
+// at least 10 drawn at 540 x 960 and at least 20 at 1080 x 1920.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -20,7 +22,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -33,8 +37,28 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Setup {
-    std::string assets, script, trace, cache;
+    std::string assets, script, bigScript, trace, cache;
 } gSetup;
+
+// A script line with its pointer positions doubled (mouse move X Y, touch down|move|tap ID X Y,
+// touch up ID X Y): the same play on a screen twice as wide and high.
+std::string Doubled(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> w;
+    for (std::string t; in >> t;) w.push_back(t);
+    size_t first = 0;  // the first coordinate's word
+    if (w.size() == 5 && w[1] == "mouse" && w[2] == "move") first = 3;
+    else if (w.size() == 6 && w[1] == "touch") first = 4;
+    if (!first) return line;
+    for (size_t i = first; i < first + 2; ++i) {
+        std::ostringstream v;
+        v << std::stod(w[i]) * 2;
+        w[i] = v.str();
+    }
+    std::string out;
+    for (const std::string& t : w) out += (out.empty() ? "" : " ") + t;
+    return out;
+}
 
 // The committed playthrough without its screenshots and dumps, and a copy of the assets with the
 // cheat panel switched on (the script uses it), in a fresh temporary folder.
@@ -55,12 +79,15 @@ bool Prepare() {
 
     std::ifstream in(fs::path(DARU_ASSETS_DIR).parent_path() / "tests" / "e2e" / "playthrough" / "playthrough.txt");
     if (!in) return false;
-    std::ofstream out(dir / "playthrough.txt");
+    std::ofstream out(dir / "playthrough.txt"), big(dir / "playthrough-1080.txt");
+    big << "f0 screen 1080 1920\n";
     for (std::string line; std::getline(in, line);)
-        if (line.find(" screenshot ") == std::string::npos && line.find(" dump ") == std::string::npos)
+        if (line.find(" screenshot ") == std::string::npos && line.find(" dump ") == std::string::npos) {
             out << line << '\n';
-    gSetup = {(dir / "assets").string(), (dir / "playthrough.txt").string(), (dir / "trace.jsonl").string(),
-              (dir / "cache").string()};
+            big << Doubled(line) << '\n';
+        }
+    gSetup = {(dir / "assets").string(), (dir / "playthrough.txt").string(), (dir / "playthrough-1080.txt").string(),
+              (dir / "trace.jsonl").string(), (dir / "cache").string()};
     return true;
 }
 
@@ -71,7 +98,7 @@ struct Result {
 
 // One playthrough in a child process (or only its first `frames`); its wall time and the
 // simulated time its trace ends at.
-Result PlayOnce(bool draw, int64_t frames = -1) {
+Result PlayOnce(bool draw, bool big, int64_t frames = -1) {
     Result r;
     int pipefd[2];
     if (pipe(pipefd) != 0) return r;
@@ -85,7 +112,7 @@ Result PlayOnce(bool draw, int64_t frames = -1) {
         o.seconds = 75;
         o.frames = frames;
         o.assets = gSetup.assets;
-        o.input = gSetup.script;
+        o.input = big ? gSetup.bigScript : gSetup.script;
         o.trace = gSetup.trace;
         o.prefs = gSetup.script + ".prefs.json";
         eng::Window::SetRenderEveryFrame(draw);
@@ -117,11 +144,11 @@ struct Speed {
 };
 std::map<std::string, Speed> gSpeed;
 
-void BM_Playthrough(benchmark::State& state, bool draw, const std::string& name) {
+void BM_Playthrough(benchmark::State& state, bool draw, bool big, const std::string& name) {
     Speed best;
     for (auto _ : state) {
-        const Result start = PlayOnce(draw, 2);
-        const Result r = PlayOnce(draw);
+        const Result start = PlayOnce(draw, big, 2);
+        const Result r = PlayOnce(draw, big);
         if (r.code != 0 || r.simulated <= 0 || r.wall <= start.wall || start.code != 0) {
             state.SkipWithError("the playthrough did not run to its end");
             return;
@@ -136,9 +163,11 @@ void BM_Playthrough(benchmark::State& state, bool draw, const std::string& name)
     state.counters["after_start_up"] = best.afterStartUp;
     gSpeed[name] = best;
 }
-BENCHMARK_CAPTURE(BM_Playthrough, without_drawing, false, "without drawing")
+BENCHMARK_CAPTURE(BM_Playthrough, without_drawing, false, false, "without drawing")
     ->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_Playthrough, drawn_540x960, true, "drawn at 540x960")
+BENCHMARK_CAPTURE(BM_Playthrough, drawn_540x960, true, false, "drawn at 540x960")
+    ->Iterations(2)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Playthrough, drawn_1080x1920, true, true, "drawn at 1080x1920")
     ->Iterations(2)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
@@ -158,7 +187,7 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         double target, wholeTarget;
-    } figures[] = {{"without drawing", 100, 200}, {"drawn at 540x960", 10, 0}};
+    } figures[] = {{"without drawing", 100, 200}, {"drawn at 540x960", 10, 0}, {"drawn at 1080x1920", 20, 0}};
     bool all = true;
     for (const auto& f : figures) {
         auto it = gSpeed.find(f.name);

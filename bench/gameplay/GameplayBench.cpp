@@ -12,6 +12,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "_02_Scripts/Manager/Mgr_Game.h"
@@ -81,7 +82,7 @@ struct Sandbox {
     C_道具* itemProto = nullptr;
     std::vector<Ref<C_道具>> pulling;  // the items put into the microphone's zone
 
-    Sandbox() {
+    explicit Sandbox(int width, int height) {
         static PhaseStart start;
         static PhaseStop stop;
         static bool added = false;
@@ -94,7 +95,7 @@ struct Sandbox {
         World::Get().Reset();
         World::Get().Init(DARU_ASSETS_DIR);
         Log::SetEnabled(false);
-        Window::OpenHeadless(540, 960);
+        Window::OpenHeadless(width, height);
         Window::SetRenderEveryFrame(true);
         Scenes::LoadNow("Sandbox");
         Frame(2);
@@ -125,7 +126,11 @@ struct Sandbox {
         Refill();
         Frame(10);
     }
-    ~Sandbox() { World::Get().Reset(); }
+    ~Sandbox() {
+        World::Get().Reset();
+        Window::SetRenderEveryFrame(false);
+        Window::Close();
+    }
 
     // What is going on at the moment, for the printout.
     void Report() const {
@@ -160,29 +165,33 @@ struct Sandbox {
     }
 };
 
-std::vector<double> gFrames;
-std::vector<std::array<double, kPhases>> gPhases;
+struct Frames {
+    std::vector<double> whole;
+    std::vector<std::array<double, kPhases>> phases;
+};
+std::map<int, Frames> gFrames;  // by screen width
 
 void BM_SandboxBusiestFrame(benchmark::State& state) {
-    Sandbox sandbox;
-    gFrames.clear();
-    gPhases.clear();
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    Sandbox sandbox(width, height);
+    Frames& f = gFrames[width];
+    f = {};
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (n++ == kReport) sandbox.Report();
+        if (n++ == kReport && width == 540) sandbox.Report();
         sandbox.Refill();
         state.ResumeTiming();
         gClock.Clear();
         const auto t0 = Clock::now();
         World::Get().Frame(1.0f / 60);
-        gFrames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        f.whole.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         std::array<double, kPhases> p;
         std::copy(std::begin(gClock.ms), std::end(gClock.ms), p.begin());
-        gPhases.push_back(p);
+        f.phases.push_back(p);
     }
 }
-BENCHMARK(BM_SandboxBusiestFrame)->Iterations(1200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SandboxBusiestFrame)->Args({540, 960})->Args({1080, 1920})->Iterations(1200)->Unit(benchmark::kMillisecond);
 
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -197,23 +206,35 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     if (gFrames.empty()) return 1;
-    const double frame = Median(gFrames);
-    const double share = frame / kFrameBudgetMs;
-    std::printf("busiest sandbox frame: median %.3f ms = %.3f of a 16.7 ms frame (target at most 0.125) %s\n", frame,
-                share, share <= 0.125 ? "ok" : "OVER TARGET");
-    double phased = 0;
-    for (int p = 0; p < kPhases; ++p) {
-        std::vector<double> v;
-        for (auto& f : gPhases) v.push_back(f[p]);
-        const double m = Median(v);
-        phased += m;
-        std::printf("  %-24s median %.3f ms, %.0f%% of the frame\n", kPhaseNames[p], m, 100 * m / frame);
+    std::map<int, double> medians;
+    for (const auto& [width, f] : gFrames) {
+        if (f.whole.empty()) continue;
+        const double frame = Median(f.whole);
+        medians[width] = frame;
+        const double share = frame / kFrameBudgetMs;
+        std::printf("busiest sandbox frame at %dx%d: median %.3f ms = %.3f of a 16.7 ms frame (target at most 0.125) %s\n",
+                    width, width * 16 / 9, frame, share, share <= 0.125 ? "ok" : "OVER TARGET");
+        double phased = 0;
+        for (int p = 0; p < kPhases; ++p) {
+            std::vector<double> v;
+            for (auto& ph : f.phases) v.push_back(ph[p]);
+            const double m = Median(v);
+            phased += m;
+            std::printf("  %-24s median %.3f ms, %.0f%% of the frame\n", kPhaseNames[p], m, 100 * m / frame);
+        }
+        const double rest = std::max(0.0, frame - phased);
+        std::printf("  %-24s about %.3f ms, %.0f%% of the frame\n", "scripts and the rest", rest, 100 * rest / frame);
+        std::vector<double> work;
+        for (size_t i = 0; i < f.whole.size(); ++i) work.push_back(f.whole[i] - f.phases[i][kDrawing]);
+        const double w = Median(work);
+        std::printf("  the same frame without the drawing: median %.3f ms = %.3f of a 16.7 ms frame\n", w,
+                    w / kFrameBudgetMs);
     }
-    const double rest = std::max(0.0, frame - phased);
-    std::printf("  %-24s about %.3f ms, %.0f%% of the frame\n", "scripts and the rest", rest, 100 * rest / frame);
-    std::vector<double> work;
-    for (size_t i = 0; i < gFrames.size(); ++i) work.push_back(gFrames[i] - gPhases[i][kDrawing]);
-    const double w = Median(work);
-    std::printf("the same frame without the drawing: median %.3f ms = %.3f of a 16.7 ms frame\n", w, w / kFrameBudgetMs);
+    if (medians.count(540) && medians.count(1080)) {
+        const double big = medians[1080], ratio = big / medians[540];
+        std::printf("busiest sandbox frame at 1080x1920: %.3f ms (target at most 0.9) %s; %.2f x the frame at 540x960 "
+                    "for 4 x the pixels (target at most 4) %s\n",
+                    big, big <= 0.9 ? "ok" : "OVER TARGET", ratio, ratio <= 4 ? "ok" : "OVER TARGET");
+    }
     return 0;
 }

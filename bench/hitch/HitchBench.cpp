@@ -1,11 +1,15 @@
-// First-use hitches: the grenade range's first 5 seconds, headless and drawn every frame. Each
-// frame's time is taken on the thread's CPU clock (a busy machine's preemption does not count)
-// and the longest frame is set against the median; target: the longest at most 3x the median.
+// First-use hitches: the grenade range's first 5 seconds, headless and drawn every frame, at
+// 540 x 960 and at 1080 x 1920 (each in a process of its own, so the second starts as cold as the
+// first). Each frame's time is taken on the thread's CPU clock (a busy machine's preemption does
+// not count) and the longest frame is set against the median; target: the longest at most 3x the
+// median.
 // Everything the scene's templates need (skeletons, pictures, sounds) is prepared when the scene
 // loads, so the first grenade's explosion costs no more than the next. The load is timed on the
 // thread's CPU clock and on the wall clock, and so is the wait until every clip is ready: clips
 // not in the user's clip cache yet are synthesised on other threads after the load returns.
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,14 +35,15 @@ double ThreadMs() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    const std::string scene = argc > 1 ? argv[1] : "GrenadeRange";
-    const int frames = argc > 2 ? std::max(2, std::atoi(argv[2])) : 300;  // 5 s at 60 frames a second
+namespace {
+
+// One run at one screen size; the exit code.
+int Measure(const std::string& scene, int frames, int width, int height) {
     eng::App::SetHeadless(true);
     eng::World::Get().Init(DARU_ASSETS_DIR);
     eng::Log::SetEnabled(false);
     eng::Random::Seed(1);
-    if (!eng::Window::OpenHeadless()) {
+    if (!eng::Window::OpenHeadless(width, height)) {
         std::printf("no offscreen surface\n");
         return 1;
     }
@@ -65,13 +70,30 @@ int main(int argc, char** argv) {
     std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
     const double median = sorted[sorted.size() / 2];
     const double ratio = median > 0 ? *longest / median : 0;
-    std::printf("scene %s: load %.2f ms (CPU), %.2f ms (wall clock), every clip ready after %.2f ms, %d frames\n",
-                scene.c_str(), loadMs, loadWallMs, readyWallMs, frames);
+    std::printf("scene %s at %dx%d: load %.2f ms (CPU), %.2f ms (wall clock), every clip ready after %.2f ms, %d frames\n",
+                scene.c_str(), width, height, loadMs, loadWallMs, readyWallMs, frames);
     std::printf("median frame %.3f ms, longest %.3f ms (frame %d, %.2f s)\n", median, *longest,
                 static_cast<int>(longest - ms.begin()) + 1,
                 static_cast<double>(longest - ms.begin() + 1) / 60.0);
-    std::printf("ratio first-use hitch (longest frame vs median): %.2f (target at most 3.0) %s\n", ratio,
-                ratio <= 3.0 ? "ok" : "OVER TARGET");
+    std::printf("ratio first-use hitch at %dx%d (longest frame vs median): %.2f (target at most 3.0) %s\n", width,
+                height, ratio, ratio <= 3.0 ? "ok" : "OVER TARGET");
+    std::fflush(stdout);
     eng::World::Get().Shutdown();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string scene = argc > 1 ? argv[1] : "GrenadeRange";
+    const int frames = argc > 2 ? std::max(2, std::atoi(argv[2])) : 300;  // 5 s at 60 frames a second
+    int code = 0;
+    for (const int width : {540, 1080}) {
+        std::fflush(stdout);
+        const pid_t pid = fork();
+        if (pid == 0) _exit(Measure(scene, frames, width, width * 16 / 9));
+        int status = 0;
+        if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) code = 1;
+    }
+    return code;
 }

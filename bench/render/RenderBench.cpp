@@ -1,11 +1,13 @@
-// Drawing on the offscreen surface. The engine's rasteriser against SDL's software renderer (the
-// path the surface took before; Renderer2D::SetSurfaceDrawing still selects it):
-// - one frame of 500 sprites and six panels of widgets at 1080 x 1920, through the engine (cameras,
-//   sorting, transforms) with either path, and the same rectangles drawn with SDL directly;
-// - a level's floor three screens wide and high at 540 x 960, against SDL copying only the texels
-//   in view;
-// - a busy game moment at 540 x 960: a floor, 150 pick-ups of a few kinds, shadows, bursts of
-//   rotated particles, skeleton-like meshes of coloured triangles, a large translucent zone, text.
+// Drawing on the offscreen surface, each scene at 540 x 960 and at the phone's 1080 x 1920 (a
+// benchmark's argument, /540 or /1080, is the screen's width). The engine's rasteriser against SDL's
+// software renderer (the path the surface took before; Renderer2D::SetSurfaceDrawing still selects it):
+// - one frame of 500 sprites and six panels of widgets, through the engine (cameras, sorting,
+//   transforms) with either path, and the same rectangles drawn with SDL directly;
+// - a level's floor three screens wide and high, against SDL copying only the texels in view;
+// - a busy game moment: a floor, 150 pick-ups of a few kinds, shadows, bursts of rotated particles,
+//   skeleton-like meshes of coloured triangles, a large translucent zone, text;
+// - the memory floor of a frame: one memset and one memcpy of the screen's pixels, side by side,
+//   against which the rasteriser's busy frame is set.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -13,7 +15,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/core/App.h"
@@ -41,7 +46,13 @@ using namespace eng;
 
 namespace {
 
-constexpr int kWidth = 1080, kHeight = 1920, kSprites = 500;
+constexpr int kSprites = 500;
+
+// The screen sizes: the second argument of a benchmark is the width, the height is 16/9 of it.
+int HeightOf(int width) { return width * 16 / 9; }
+void BothSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(540)->Arg(1080)->Unit(benchmark::kMillisecond);
+}
 
 struct Scene {
     struct Quad {
@@ -56,15 +67,16 @@ struct Scene {
     };
     std::vector<Fill> fills;  // the panels' widgets, drawn after the cameras
 
-    Scene() {
+    explicit Scene(int width) {
+        const int height = HeightOf(width);
         App::SetHeadless(true);
         World::Get().Reset();
         World::Get().Init(DARU_ASSETS_DIR);
         Log::SetEnabled(false);
-        Window::OpenHeadless(kWidth, kHeight);
+        Window::OpenHeadless(width, height);
         auto& cam = CreateObject("Camera").AddComponent<Camera>();
         cam.transform().setPosition({0, 0, -10});
-        cam.orthographicSize = 9.6f;  // 100 pixels a unit
+        cam.orthographicSize = 9.6f;  // 100 pixels a unit at 1080 x 1920
         const char* paths[] = {"Sprites/Circle", "Sprites/Square", "Sprites/Map/Ground", "Sprites/Map/PortalLid",
                                "Sprites/UI/Button", "Sprites/FX/Spark"};
         std::vector<std::shared_ptr<Sprite>> sprites;
@@ -94,11 +106,12 @@ struct Scene {
             int th = sp.texture()->height();
             quads.push_back({sp.texture()->Native(),
                              SDL_Rect{int(sr.x), th - int(sr.y + sr.h), int(sr.w), int(sr.h)},
-                             SDL_FRect{lo.x, kHeight - hi.y, hi.x - lo.x, hi.y - lo.y}});
+                             SDL_FRect{lo.x, float(height) - hi.y, hi.x - lo.x, hi.y - lo.y}});
         }
         // Six panels' worth of widgets: a panel image each with a grid of twelve images.
         SceneObject& canvasObj = CreateObject("Canvas", "RectTransform");
         canvasObj.AddComponent<Canvas>();
+        std::vector<std::pair<RectTransform*, Color>> widgets;
         for (int p = 0; p < 6; ++p) {
             Vec2 panelPos(-270.0f + 540.0f * (p % 2), -600.0f + 600.0f * (p / 2));
             SceneObject& panel = CreateObject("Panel", "RectTransform");
@@ -108,7 +121,7 @@ struct Scene {
             prt.setSizeDelta({500, 560});
             Color pc(0.2f, 0.22f, 0.3f, 0.9f);
             panel.AddComponent<Image>().color = pc;
-            AddFill(panelPos, {500, 560}, pc);
+            widgets.push_back({&prt, pc});
             for (int k = 0; k < 12; ++k) {
                 Vec2 pos(-160.0f + 160.0f * (k % 3), -195.0f + 130.0f * (k / 3));
                 SceneObject& w = CreateObject("Widget", "RectTransform");
@@ -118,15 +131,16 @@ struct Scene {
                 wrt.setSizeDelta({140, 110});
                 Color wc(0.9f, 0.5f + 0.04f * k, 0.3f, 1);
                 w.AddComponent<Image>().color = wc;
-                AddFill(panelPos + pos, {140, 110}, wc);
+                widgets.push_back({&wrt, wc});
             }
         }
         World::Get().Frame(1 / 60.0f);  // canvases lay out
-    }
-    void AddFill(Vec2 centre, Vec2 size, const Color& c) {
-        float x = kWidth / 2.0f + centre.x - size.x / 2, yUp = kHeight / 2.0f + centre.y + size.y / 2;
-        fills.push_back({SDL_FRect{x, kHeight - yUp, size.x, size.y},
-                         SDL_Color{Uint8(c.r * 255), Uint8(c.g * 255), Uint8(c.b * 255), Uint8(c.a * 255)}});
+        // The widgets' rectangles where the layout put them.
+        for (auto& [rt, c] : widgets) {
+            const Rect r = rt->screenRect();
+            fills.push_back({SDL_FRect{r.x, float(height) - r.yMax(), r.w, r.h},
+                             SDL_Color{Uint8(c.r * 255), Uint8(c.g * 255), Uint8(c.b * 255), Uint8(c.a * 255)}});
+        }
     }
     ~Scene() {
         Window::Close();
@@ -148,22 +162,24 @@ void EngineFrames(benchmark::State& state) {
     state.counters["draws"] = Renderer2D::Get().drawCalls();
 }
 
+int WidthArg(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
+
 void BM_EngineFrame(benchmark::State& state) {
-    Scene scene;
+    Scene scene(WidthArg(state));
     EngineFrames(state);
 }
-BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineFrame)->Apply(BothSizes);
 
 void BM_EngineFrameSdlPath(benchmark::State& state) {
     UsePath sdl(SurfaceDrawing::SdlRenderer);
-    Scene scene;
+    Scene scene(WidthArg(state));
     EngineFrames(state);
 }
-BENCHMARK(BM_EngineFrameSdlPath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineFrameSdlPath)->Apply(BothSizes);
 
 void BM_SdlDirect(benchmark::State& state) {
     UsePath sdl(SurfaceDrawing::SdlRenderer);  // the textures uploaded to SDL's renderer
-    Scene scene;
+    Scene scene(WidthArg(state));
     SDL_Renderer* r = Renderer2D::Get().sdl();
     for (auto _ : state) {
         SDL_SetRenderTarget(r, nullptr);
@@ -180,20 +196,21 @@ void BM_SdlDirect(benchmark::State& state) {
     }
     state.counters["draws"] = double(scene.quads.size() + scene.fills.size());
 }
-BENCHMARK(BM_SdlDirect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdlDirect)->Apply(BothSizes);
 
-// A level's floor: one picture three times the screen's width and height, seen through a camera
-// at 540 x 960, against SDL copying just the texels in view.
+// A level's floor: one picture three times the screen's width and height (at 540 x 960; scaled up
+// twice at 1080 x 1920), seen through a camera, against SDL copying just the texels in view.
 struct FloorScene {
     SDL_Texture* tex = nullptr;
     SDL_Rect src{};
     SDL_FRect dst{};
-    FloorScene() {
+    explicit FloorScene(int width) {
+        const int height = HeightOf(width);
         App::SetHeadless(true);
         World::Get().Reset();
         World::Get().Init(DARU_ASSETS_DIR);
         Log::SetEnabled(false);
-        Window::OpenHeadless(540, 960);
+        Window::OpenHeadless(width, height);
         auto& cam = CreateObject("Camera").AddComponent<Camera>();
         cam.transform().setPosition({0, -20, -10});
         cam.orthographicSize = 9;
@@ -207,10 +224,11 @@ struct FloorScene {
         tex = t.Native();
         // The texels in view and where they land.
         float kx = float(t.width()) / (hi.x - lo.x), ky = float(t.height()) / (hi.y - lo.y);
-        int x0 = int(std::floor((0 - lo.x) * kx)), x1 = int(std::ceil((540 - lo.x) * kx));
-        int y0 = int(std::floor((0 - lo.y) * ky)), y1 = int(std::ceil((960 - lo.y) * ky));  // from the bottom
+        int x0 = int(std::floor((0 - lo.x) * kx)), x1 = int(std::ceil((float(width) - lo.x) * kx));
+        int y0 = int(std::floor((0 - lo.y) * ky)), y1 = int(std::ceil((float(height) - lo.y) * ky));  // from the bottom
         src = SDL_Rect{x0, t.height() - y1, x1 - x0, y1 - y0};
-        dst = SDL_FRect{lo.x + float(x0) / kx, 960 - (lo.y + float(y1) / ky), float(x1 - x0) / kx, float(y1 - y0) / ky};
+        dst = SDL_FRect{lo.x + float(x0) / kx, float(height) - (lo.y + float(y1) / ky), float(x1 - x0) / kx,
+                        float(y1 - y0) / ky};
     }
     ~FloorScene() {
         Window::Close();
@@ -219,21 +237,21 @@ struct FloorScene {
 };
 
 void BM_EngineFloor(benchmark::State& state) {
-    FloorScene scene;
+    FloorScene scene(WidthArg(state));
     EngineFrames(state);
 }
-BENCHMARK(BM_EngineFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineFloor)->Apply(BothSizes);
 
 void BM_EngineFloorSdlPath(benchmark::State& state) {
     UsePath sdl(SurfaceDrawing::SdlRenderer);
-    FloorScene scene;
+    FloorScene scene(WidthArg(state));
     EngineFrames(state);
 }
-BENCHMARK(BM_EngineFloorSdlPath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineFloorSdlPath)->Apply(BothSizes);
 
 void BM_SdlFloorInView(benchmark::State& state) {
     UsePath sdl(SurfaceDrawing::SdlRenderer);
-    FloorScene scene;
+    FloorScene scene(WidthArg(state));
     SDL_Renderer* r = Renderer2D::Get().sdl();
     for (auto _ : state) {
         SDL_SetRenderTarget(r, nullptr);
@@ -244,21 +262,23 @@ void BM_SdlFloorInView(benchmark::State& state) {
         SDL_RenderFlush(r);
     }
 }
-BENCHMARK(BM_SdlFloorInView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdlFloorInView)->Apply(BothSizes);
 
-// A busy moment of a fight at 540 x 960, as the game draws it: a level's floor, pick-ups lying about
-// with their shadows, a large translucent zone, bursts of rotated particles, forty meshes of
-// coloured triangles (skeletons), a line of text in an outline.
+// A busy moment of a fight, as the game draws it: a level's floor, pick-ups lying about with their
+// shadows, a large translucent zone, bursts of rotated particles, forty meshes of coloured triangles
+// (skeletons), a line of text in an outline. The meshes and the text are placed in pixels of
+// 540 x 960 and scaled with the screen.
 struct BusyScene {
     int hook = -1, overlay = -1;
     std::vector<Vertex2D> mesh;
     std::vector<int> meshIdx;
-    BusyScene() {
+    explicit BusyScene(int width) {
+        const float k = float(width) / 540;
         App::SetHeadless(true);
         World::Get().Reset();
         World::Get().Init(DARU_ASSETS_DIR);
         Log::SetEnabled(false);
-        Window::OpenHeadless(540, 960);
+        Window::OpenHeadless(width, HeightOf(width));
         auto& cam = CreateObject("Camera").AddComponent<Camera>();
         cam.transform().setPosition({0, -20, -10});
         cam.orthographicSize = 9;
@@ -298,24 +318,24 @@ struct BusyScene {
         // Forty skeleton-like meshes: fans of ten triangles in two colours.
         std::uniform_real_distribution<float> mx(60, 480), my(100, 860);
         for (int m = 0; m < 40; ++m) {
-            const Vec2 c(mx(rng), my(rng));
+            const Vec2 c = Vec2(mx(rng), my(rng)) * k;
             const int base = int(mesh.size());
             const Color col = m % 2 ? Color(0.9f, 0.4f, 0.3f, 1) : Color(0.2f, 0.3f, 0.5f, 1);
             mesh.push_back({c, {}, col});
             for (int i = 0; i < 10; ++i) {
                 const float a = 0.6283f * float(i);
-                mesh.push_back({c + Vec2(28 * std::cos(a), 40 * std::sin(a)), {}, col});
+                mesh.push_back({c + k * Vec2(28 * std::cos(a), 40 * std::sin(a)), {}, col});
             }
             for (int i = 0; i < 10; ++i) meshIdx.insert(meshIdx.end(), {base, base + 1 + i, base + 1 + (i + 1) % 10});
         }
         hook = RenderSystem::Get().AddCameraHook([this](RenderContext& ctx) {
             ctx.renderer().DrawTriangles(nullptr, mesh.data(), int(mesh.size()), meshIdx.data(), int(meshIdx.size()));
         });
-        overlay = RenderSystem::Get().AddOverlay(0, [](Renderer2D& r) {
+        overlay = RenderSystem::Get().AddOverlay(0, [k](Renderer2D& r) {
             TextStyle style;
-            style.size = 28;
-            style.outlineWidth = 2;
-            r.DrawText("2200/200  试玩场", Rect(20, 880, 500, 40), style);
+            style.size = int(28 * k);
+            style.outlineWidth = int(2 * k);
+            r.DrawText("2200/200  试玩场", Rect(20 * k, 880 * k, 500 * k, 40 * k), style);
         });
         World::Get().Frame(1 / 60.0f);
     }
@@ -328,17 +348,39 @@ struct BusyScene {
 };
 
 void BM_EngineBusy(benchmark::State& state) {
-    BusyScene scene;
+    BusyScene scene(WidthArg(state));
     EngineFrames(state);
 }
-BENCHMARK(BM_EngineBusy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineBusy)->Apply(BothSizes);
 
 void BM_EngineBusySdlPath(benchmark::State& state) {
     UsePath sdl(SurfaceDrawing::SdlRenderer);
-    BusyScene scene;
+    BusyScene scene(WidthArg(state));
     EngineFrames(state);
 }
-BENCHMARK(BM_EngineBusySdlPath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineBusySdlPath)->Apply(BothSizes);
+
+// The memory floor of a frame: writing every pixel of the screen once (memset) and copying every
+// pixel once (memcpy), in buffers of the screen's size.
+void BM_MemsetFrame(benchmark::State& state) {
+    const size_t bytes = size_t(WidthArg(state)) * HeightOf(WidthArg(state)) * 4;
+    std::vector<uint8_t> dst(bytes, 1);
+    for (auto _ : state) {
+        std::memset(dst.data(), int(state.iterations() & 0xFF), bytes);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MemsetFrame)->Apply(BothSizes);
+
+void BM_MemcpyFrame(benchmark::State& state) {
+    const size_t bytes = size_t(WidthArg(state)) * HeightOf(WidthArg(state)) * 4;
+    std::vector<uint8_t> src(bytes, 7), dst(bytes, 1);
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), bytes);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MemcpyFrame)->Apply(BothSizes);
 
 // The rasteriser alone on many small triangles, as skeletons give them: 2,500 triangles of a few
 // pixels each (strips of thin quads, a little turned), in flat colours, on a 540 x 960 canvas.
@@ -375,14 +417,53 @@ BENCHMARK(BM_RasterSmallTriangles)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     auto& r = bench_support::RunAll(argc, argv);
-    r.Ratio("software frame, 500 sprites and six panels of widgets at 1080x1920 (engine vs SDL directly)", "BM_EngineFrame", "BM_SdlDirect",
-            1.5);
-    r.Ratio("a level's floor three screens wide and high at 540x960 (engine vs SDL copying the texels in view)",
-            "BM_EngineFloor", "BM_SdlFloorInView", 1.5);
-    // The rasteriser against SDL's software renderer behind the same engine frame.
-    r.Ratio("500 sprites and six panels at 1080x1920, rasteriser vs SDL's renderer", "BM_EngineFrame",
-            "BM_EngineFrameSdlPath", 0.5);
-    r.Ratio("a level's floor at 540x960, rasteriser vs SDL's renderer", "BM_EngineFloor", "BM_EngineFloorSdlPath", 1.0);
-    r.Ratio("a busy fight at 540x960, rasteriser vs SDL's renderer", "BM_EngineBusy", "BM_EngineBusySdlPath", 0.5);
+    for (const int w : {540, 1080}) {
+        const std::string size = std::to_string(w) + "x" + std::to_string(HeightOf(w));
+        auto at = [&](const char* name) { return std::string(name) + "/" + std::to_string(w); };
+        std::printf("-- %s\n", size.c_str());
+        r.Ratio("software frame, 500 sprites and six panels of widgets at " + size + " (engine vs SDL directly)",
+                at("BM_EngineFrame"), at("BM_SdlDirect"), 1.5);
+        r.Ratio("a level's floor three screens wide and high at " + size + " (engine vs SDL copying the texels in view)",
+                at("BM_EngineFloor"), at("BM_SdlFloorInView"), 1.5);
+        // The rasteriser against SDL's software renderer behind the same engine frame.
+        r.Ratio("500 sprites and six panels at " + size + ", rasteriser vs SDL's renderer", at("BM_EngineFrame"),
+                at("BM_EngineFrameSdlPath"), 0.5);
+        r.Ratio("a level's floor at " + size + ", rasteriser vs SDL's renderer", at("BM_EngineFloor"),
+                at("BM_EngineFloorSdlPath"), 1.0);
+        r.Ratio("a busy fight at " + size + ", rasteriser vs SDL's renderer", at("BM_EngineBusy"),
+                at("BM_EngineBusySdlPath"), 0.5);
+        // The memory floor: the rasteriser's frames against one memset and one memcpy of their
+        // pixels. The target is the busy fight's; the two others show where a frame stands that
+        // mostly copies (the floor) or blends many small pictures (the sprites).
+        auto t = [&](const std::string& name) {
+            auto it = r.times.find(name);
+            return it == r.times.end() ? 0.0 : it->second;
+        };
+        const double set = t(at("BM_MemsetFrame")), copy = t(at("BM_MemcpyFrame"));
+        if (set > 0 && copy > 0) {
+            std::printf("memory floor at %s: memset %.3f ms, memcpy %.3f ms of the frame's pixels\n", size.c_str(), set,
+                        copy);
+            const struct {
+                const char* name;
+                const char* what;
+                bool target;
+            } frames[] = {{"BM_EngineBusy", "the busy fight", true},
+                          {"BM_EngineFloor", "the level's floor", false},
+                          {"BM_EngineFrame", "500 sprites and six panels", false}};
+            for (const auto& f : frames) {
+                const double ms = t(at(f.name));
+                if (ms <= 0) continue;
+                const double ratio = ms / (set + copy);
+                std::printf("  %s %.3f ms = %.2f x memset + memcpy", f.what, ms, ratio);
+                if (f.target) std::printf(" (target at most 4.0) %s", ratio <= 4 ? "ok" : "OVER TARGET");
+                std::printf("\n");
+            }
+        }
+    }
+    for (const char* name : {"BM_EngineFrame", "BM_EngineFloor", "BM_EngineBusy"}) {
+        auto a = r.times.find(std::string(name) + "/540"), b = r.times.find(std::string(name) + "/1080");
+        if (a != r.times.end() && b != r.times.end() && a->second > 0)
+            std::printf("%s: 1080x1920 costs %.2f x 540x960 (4 x the pixels)\n", name, b->second / a->second);
+    }
     return 0;
 }

@@ -1,10 +1,13 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -19,7 +22,66 @@ Transform::~Transform() = default;
 
 void Transform::Touch() {
     ++version_;
+    MarkStale();
     OnPoseChanged();
+}
+
+void Transform::MarkStale() {
+    if (!fresh_) return;
+    fresh_ = false;
+    if (object().childCount() == 0) return;
+    static std::vector<SceneObject*> stack;  // scratch: nothing here calls out
+    stack.clear();
+    auto push = [&](const SceneObject& o) {
+        for (auto& c : o.children())
+            if (c->transform().fresh_) stack.push_back(c.get());
+    };
+    push(object());
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        Transform& t = o->transform();
+        if (!t.fresh_) continue;
+        t.fresh_ = false;
+        push(*o);
+    }
+}
+
+namespace {
+// translate * rotate * scale, built directly: the rotation's columns scaled, the position last.
+glm::mat4 LocalMatrix(const Vec3& p, const Quat& r, const Vec3& s) {
+    glm::mat4 m = glm::mat4_cast(r);
+    m[0] *= s.x;
+    m[1] *= s.y;
+    m[2] *= s.z;
+    m[3] = glm::vec4(p, 1);
+    return m;
+}
+
+[[maybe_unused]] bool SameBits(const glm::mat4& a, const glm::mat4& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+}  // namespace
+
+// The same products as an uncached walk up the chain, so the results do not depend on the cache.
+void Transform::Refresh() const {
+    if (fresh_) return;
+    const glm::mat4 m = LocalMatrix(localPosition_, localRotation_, localScale_);
+    if (const Transform* p = parent()) {
+        p->Refresh();
+        world_ = p->world_ * m;
+        worldRotation_ = p->worldRotation_ * localRotation_;
+        worldScale_ = p->worldScale_ * localScale_;
+    } else {
+        world_ = m;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    fresh_ = true;
+}
+
+glm::mat4 Transform::ComputeWorldMatrix() const {
+    const glm::mat4 m = LocalMatrix(localPosition_, localRotation_, localScale_);
+    if (const Transform* p = parent()) return p->ComputeWorldMatrix() * m;
+    return m;
 }
 
 void Transform::setLocalPosition(const Vec3& p) {
@@ -43,14 +105,9 @@ Transform* Transform::parent() const {
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
-    // translate * rotate * scale, built directly: the rotation's columns scaled, the position last.
-    glm::mat4 m = glm::mat4_cast(localRotation_);
-    m[0] *= localScale_.x;
-    m[1] *= localScale_.y;
-    m[2] *= localScale_.z;
-    m[3] = glm::vec4(localPosition_, 1);
-    if (Transform* p = parent()) return p->localToWorldMatrix() * m;
-    return m;
+    Refresh();
+    ENG_ASSERT(SameBits(world_, ComputeWorldMatrix()), "a kept world matrix matches its transform chain");
+    return world_;
 }
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
@@ -63,8 +120,8 @@ void Transform::setPosition(const Vec3& w) {
     setLocalPosition(p ? p->InverseTransformPoint(w) : w);
 }
 Quat Transform::rotation() const {
-    Transform* p = parent();
-    return p ? p->rotation() * localRotation_ : localRotation_;
+    Refresh();
+    return worldRotation_;
 }
 void Transform::setRotation(const Quat& q) {
     Transform* p = parent();
@@ -73,8 +130,8 @@ void Transform::setRotation(const Quat& q) {
 Vec3 Transform::eulerAngles() const { return EulerFromQuat(rotation()); }
 void Transform::setEulerAngles(const Vec3& d) { setRotation(QuatFromEuler(d)); }
 Vec3 Transform::lossyScale() const {
-    Transform* p = parent();
-    return p ? p->lossyScale() * localScale_ : localScale_;
+    Refresh();
+    return worldScale_;
 }
 Vec3 Transform::right() const { return rotation() * Vec3(1, 0, 0); }
 Vec3 Transform::up() const { return rotation() * Vec3(0, 1, 0); }
@@ -193,6 +250,7 @@ void Transform::Bind(Fields& f) {
     if (f.mode() == Fields::Mode::Read || f.mode() == Fields::Mode::Apply) {
         localRotation_ = glm::normalize(localRotation_);
         ++version_;
+        MarkStale();
     }
 }
 

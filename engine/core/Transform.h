@@ -72,10 +72,23 @@ protected:
 
 private:
     void Touch();
+    // The world matrix, rotation and scale are kept until this transform's local pose or parent,
+    // or an ancestor's, changes: a change marks the transform and its whole subtree stale (a
+    // subtree already stale is not walked again, since whatever is stale has only stale
+    // descendants: a world pose is only ever computed after its parent's).
+    void MarkStale();
+    void Refresh() const;
+    // The uncached chain, for the sanitizer build's check that the cache never goes stale unseen.
+    glm::mat4 ComputeWorldMatrix() const;
+
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     uint32_t version_ = 0;
+    mutable bool fresh_ = false;  // world_, worldRotation_ and worldScale_ are up to date
+    mutable glm::mat4 world_{1.0f};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable Vec3 worldScale_{1, 1, 1};
 };
 
 }  // namespace eng

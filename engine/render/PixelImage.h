@@ -46,6 +46,9 @@ struct PixelImage {
     std::vector<uint32_t> px;
     // Per row, the columns [first, last) holding every pixel that is not fully transparent.
     std::vector<int32_t> spans;
+    // Set by UpdateSpans: every pixel opaque; every pixel the same (a flat colour, whatever its
+    // size: copies of it are fills).
+    bool opaque = false, uniform = false;
 
     const uint32_t* Row(int y) const { return px.data() + static_cast<size_t>(y) * w; }
     uint32_t* Row(int y) { return px.data() + static_cast<size_t>(y) * w; }

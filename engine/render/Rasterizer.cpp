@@ -24,11 +24,17 @@ namespace eng {
 void PixelImage::Resize(int width, int height) {
     w = std::max(0, width);
     h = std::max(0, height);
+    opaque = uniform = false;
     px.assign(static_cast<size_t>(w) * h, 0);
     spans.assign(static_cast<size_t>(h) * 2, 0);
 }
 
 void PixelImage::UpdateSpans() {
+    opaque = uniform = !px.empty();
+    for (size_t i = 0; i < px.size() && (opaque || uniform); ++i) {
+        opaque = opaque && (px[i] >> 24) == 255;
+        uniform = uniform && px[i] == px[0];
+    }
     spans.assign(static_cast<size_t>(h) * 2, 0);
     for (int y = 0; y < h; ++y) {
         const uint32_t* r = Row(y);
@@ -196,6 +202,10 @@ DARU_AVX2 int CopyRow8(uint32_t* d, const uint32_t* s, int n, const Mod& m) {
                                                 short(m.g), short(m.r), short(m.a), short(m.b), short(m.g),
                                                 short(m.r), short(m.a), short(m.b), short(m.g), short(m.r),
                                                 short(m.a));
+    // Eight translucent pixels of one colour (the inside of a scaled-up zone): the colour and its
+    // inverse alpha widened once for the run, as a fill does.
+    uint32_t runPixel = 0;
+    __m256i run16 = zero, runInv = zero;
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         __m256i p = Rev ? _mm256_permutevar8x32_epi32(
@@ -206,6 +216,19 @@ DARU_AVX2 int CopyRow8(uint32_t* d, const uint32_t* s, int n, const Mod& m) {
         if constexpr (K == ModKind::None && B == RasterBlend::Alpha) {
             if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(p, amask), amask)) == -1) {
                 _mm256_storeu_si256(dp, p);
+                continue;
+            }
+            const uint32_t first = uint32_t(_mm_cvtsi128_si32(_mm256_castsi256_si128(p)));
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(p, _mm256_set1_epi32(int(first)))) == -1) {
+                if (first != runPixel || !runPixel) {
+                    runPixel = first;
+                    run16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(first)), zero);
+                    runInv = _mm256_set1_epi16(short(255 - (first >> 24)));
+                }
+                const __m256i dv = _mm256_loadu_si256(dp);
+                const __m256i lo = _mm256_add_epi16(run16, Mul255y(_mm256_unpacklo_epi8(dv, zero), runInv));
+                const __m256i hi = _mm256_add_epi16(run16, Mul255y(_mm256_unpackhi_epi8(dv, zero), runInv));
+                _mm256_storeu_si256(dp, _mm256_packus_epi16(lo, hi));
                 continue;
             }
         }
@@ -225,6 +248,19 @@ DARU_AVX2 int CopyRow8(uint32_t* d, const uint32_t* s, int n, const Mod& m) {
             _mm256_storeu_si256(dp, _mm256_adds_epu8(dv, sp));
         }
     }
+    return i;
+}
+
+DARU_AVX2 size_t Fill8(uint32_t* p, size_t n, uint32_t argb) {
+    const __m256i v = _mm256_set1_epi32(int(argb));
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), v);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i + 8), v);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i + 16), v);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i + 24), v);
+    }
+    for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), v);
     return i;
 }
 
@@ -446,6 +482,84 @@ int ClipToGuard(double* xs, double* ys, int n) {
     return n;
 }
 
+// The premultiplied pixel of a flat colour, or of a one-texel texture tinted by it.
+uint32_t FlatPixel(Rgba8 c, const PixelImage* oneTexel) {
+    return oneTexel ? Apply<ModKind::Full>(oneTexel->px[0], MakeMod(c)) : Premultiply(c.r, c.g, c.b, c.a);
+}
+
+// The end of the run of triangles from t that fan around one corner: (a, b, c), (a, c, d), ...
+constexpr int kMaxFanCorners = 64;
+int FanEnd(const int* indices, int t, int indexCount) {
+    int end = t + 3;
+    while (end + 3 <= indexCount && (end - t) / 3 + 2 < kMaxFanCorners && indices[end] == indices[t] &&
+           indices[end + 1] == indices[end - 1])
+        end += 3;
+    return end;
+}
+
+// +1 or -1 (the sign of the area) when the polygon is strictly convex and goes round once: every
+// turn the same way and never straight, and the edges' y direction changes sign at most twice.
+// 0 otherwise.
+int ConvexWinding(const int64_t* X, const int64_t* Y, int n) {
+    int sign = 0, changes = 0, lastDy = 0;
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n, k = (i + 2) % n;
+        const int64_t ax = X[j] - X[i], ay = Y[j] - Y[i], bx = X[k] - X[j], by = Y[k] - Y[j];
+        const int64_t cross = ax * by - ay * bx;
+        if (cross == 0) return 0;
+        const int s = cross > 0 ? 1 : -1;
+        if (sign && s != sign) return 0;
+        sign = s;
+        const int dy = ay > 0 ? 1 : ay < 0 ? -1 : 0;
+        if (dy) {
+            if (lastDy && dy != lastDy) ++changes;
+            lastDy = dy;
+        }
+    }
+    // Closing the loop: the first edge's direction against the last one seen.
+    for (int i = 0; i < n; ++i) {
+        const int64_t ay = Y[(i + 1) % n] - Y[i];
+        if (ay) {
+            if ((ay > 0 ? 1 : -1) != lastDy) ++changes;
+            break;
+        }
+    }
+    return changes <= 2 ? sign : 0;
+}
+
+// n copies of p at d; may write up to three more (the caller's buffer has room for them).
+inline void FillRun(uint32_t* d, int n, uint32_t p) {
+#if DARU_RASTER_SSE2
+    const __m128i v = _mm_set1_epi32(int(p));
+    for (int i = 0; i < n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
+#else
+    std::fill(d, d + n, p);
+#endif
+}
+
+}  // namespace
+
+// A flat colour's spans.
+struct Rasterizer::FlatShade {
+    Rasterizer* r;
+    uint32_t p;
+    RasterBlend blend;
+    void operator()(int y, int x0, int x1) const {
+        uint32_t* row = r->canvas_.Row(y);
+        if (x1 - x0 >= 8) return r->FillSpan(row, x0, x1, p, blend);
+        // Short spans (most of a mesh's small triangles) right here.
+        if (blend == RasterBlend::Add) {
+            for (int x = x0; x < x1; ++x) row[x] = AddSat(p, row[x]);
+        } else if ((p >> 24) == 255) {
+            for (int x = x0; x < x1; ++x) row[x] = p;
+        } else {
+            const uint32_t ia = 255 - (p >> 24);
+            for (int x = x0; x < x1; ++x) row[x] = p + Scale4(row[x], ia);
+        }
+    }
+};
+
+namespace {
 }  // namespace
 
 // ---- Rasterizer ----
@@ -454,6 +568,14 @@ bool Rasterizer::SetWideSimd(bool on) {
     const bool was = gWideSimd;
     gWideSimd = on;
     return was;
+}
+
+void Rasterizer::FillPixels(uint32_t* p, size_t n, uint32_t argb) {
+    size_t i = 0;
+#if DARU_RASTER_AVX2
+    if (n >= 8 && HasAvx2()) i = Fill8(p, n, argb);
+#endif
+    std::fill(p + i, p + n, argb);
 }
 
 void Rasterizer::SetTarget(const PixelCanvas& canvas) {
@@ -467,7 +589,12 @@ void Rasterizer::SetClip(const PixelRect& clip) {
 
 void Rasterizer::Clear(uint32_t argb) {
     if (clip_.empty()) return;
-    for (int y = clip_.y0; y < clip_.y1; ++y) std::fill(canvas_.Row(y) + clip_.x0, canvas_.Row(y) + clip_.x1, argb);
+    const size_t n = static_cast<size_t>(clip_.w());
+    if (clip_.x0 == 0 && int(n) == canvas_.stride) {
+        FillPixels(canvas_.Row(clip_.y0), n * static_cast<size_t>(clip_.h()), argb);  // whole rows: one run
+        return;
+    }
+    for (int y = clip_.y0; y < clip_.y1; ++y) FillPixels(canvas_.Row(y) + clip_.x0, n, argb);
 }
 
 void Rasterizer::FillSpan(uint32_t* row, int x0, int x1, uint32_t premul, RasterBlend blend) {
@@ -491,7 +618,7 @@ void Rasterizer::FillSpan(uint32_t* row, int x0, int x1, uint32_t premul, Raster
     }
     const uint32_t ia = 255 - (premul >> 24);
     if (ia == 0) {
-        std::fill(row + x0, row + x1, premul);
+        FillPixels(row + x0, static_cast<size_t>(x1 - x0), premul);
         return;
     }
 #if DARU_RASTER_SSE2
@@ -539,10 +666,21 @@ void Rasterizer::Copy(const PixelImage& src, const PixelRect& srcRect, const Pix
     const Mod m = MakeMod(st.tint);
     const ModKind kind = KindOf(st.tint);
     const int dw = dst.w(), dh = dst.h(), sw = sr.w(), sh = sr.h();
+    if (src.uniform) {
+        // Every sample (nearest, bilinear, mirrored) is the one texel, tinted as a copy tints it:
+        // the copy is a fill with that pixel.
+        uint32_t p = src.px[0];
+        p = kind == ModKind::None ? p : kind == ModKind::Uniform ? Apply<ModKind::Uniform>(p, m) : Apply<ModKind::Full>(p, m);
+        if (!p) return;
+        for (int y = vis.y0; y < vis.y1; ++y) FillSpan(canvas_.Row(y), vis.x0, vis.x1, p, st.blend);
+        return;
+    }
 
     auto run = [&](auto kindTag, auto blendTag) {
         constexpr ModKind K = decltype(kindTag)::value;
         constexpr RasterBlend B = decltype(blendTag)::value;
+        // An opaque picture drawn plainly replaces what it covers: its rows are stored as they are.
+        const bool stores = K == ModKind::None && B == RasterBlend::Alpha && src.opaque;
         if (dw == sw && dh == sh) {
             for (int y = vis.y0; y < vis.y1; ++y) {
                 const int k = y - dst.y0;
@@ -557,6 +695,7 @@ void Rasterizer::Copy(const PixelImage& src, const PixelRect& srcRect, const Pix
                 uint32_t* d = canvas_.Row(y) + c0;
                 const uint32_t* s = src.Row(sy);
                 if (st.flipX) CopyRow<K, B, true>(d, s + sr.x1 - 1 - (c0 - dst.x0), c1 - c0, m);
+                else if (stores) std::memcpy(d, s + sr.x0 + (c0 - dst.x0), size_t(c1 - c0) * 4);
                 else CopyRow<K, B, false>(d, s + sr.x0 + (c0 - dst.x0), c1 - c0, m);
             }
             return;
@@ -569,8 +708,17 @@ void Rasterizer::Copy(const PixelImage& src, const PixelRect& srcRect, const Pix
         }
         const Tap* cols = cols_.data();
         const int n = vis.w();
-        row_.resize(static_cast<size_t>(n));
+        row_.resize(static_cast<size_t>(n) + 4);  // run fills may write up to three past the end
         uint32_t* tmp = row_.data();
+        // Scaled up with the nearest texel: runs of columns taking one texel, filled whole.
+        runs_.clear();
+        if (st.filter == RasterFilter::Nearest) {
+            for (int i = 0; i < n && int(runs_.size()) * 2 <= n; ++i) {
+                if (i && cols[i].i0 == cols[i - 1].i0) ++runs_.back().len;
+                else runs_.push_back({i, 1, cols[i].i0});
+            }
+            if (int(runs_.size()) * 2 > n) runs_.clear();
+        }
         Tap sampled{-1, -1, -1};  // the taps of the row in tmp
         for (int y = vis.y0; y < vis.y1; ++y) {
             const int k = y - dst.y0;
@@ -584,6 +732,8 @@ void Rasterizer::Copy(const PixelImage& src, const PixelRect& srcRect, const Pix
             const bool same = ty.i0 == sampled.i0 && ty.i1 == sampled.i1 && ty.f == sampled.f;
             if (same) {
                 // tmp holds this row already
+            } else if (!runs_.empty()) {
+                for (const Run& run : runs_) FillRun(tmp + run.at, run.len, r0[run.src]);
             } else if (st.filter == RasterFilter::Nearest) {
                 for (int i = 0; i < n; ++i) tmp[i] = r0[cols[i].i0];
             } else if (ty.f == 0) {
@@ -598,7 +748,8 @@ void Rasterizer::Copy(const PixelImage& src, const PixelRect& srcRect, const Pix
                 }
             }
             sampled = ty;
-            CopyRow<K, B, false>(canvas_.Row(y) + vis.x0, tmp, n, m);
+            if (stores) std::memcpy(canvas_.Row(y) + vis.x0, tmp, size_t(n) * 4);
+            else CopyRow<K, B, false>(canvas_.Row(y) + vis.x0, tmp, n, m);
         }
     };
     using NoneT = std::integral_constant<ModKind, ModKind::None>;
@@ -678,6 +829,61 @@ void Rasterizer::RasterTriangle(const double* xs, const double* ys, Shade& shade
         e[i].dy = Y[j] - Y[i];
         e[i].bias = (e[i].dy < 0 || (e[i].dy == 0 && e[i].dx > 0)) ? 0 : 1;
     }
+#if DARU_RASTER_SSE2
+    // A small triangle (most of a skeleton's): every pixel centre of its box tested against the
+    // three edges at once, four pixels a step, instead of the exact bounds below, whose divisions
+    // cost more than such a triangle's pixels. The same integer edge values, so the same pixels.
+    // Corners at most 16 pixels apart keep every value well inside 32 bits: |E| <= 2 * 4096^2,
+    // plus at most 16 steps of 4096 * 256 along a row or down the box.
+    if (gWideSimd && maxX - minX <= 16 * 256 && maxY - minY <= 16 * 256 && bx1 - bx0 <= 16) {
+        const int W = static_cast<int>(bx1 - bx0);
+        const int64_t px0 = bx0 * 256 + 128, py0 = by0 * 256 + 128;
+        int32_t E0[3], A[3], dE[3], floor[3];
+        for (int i = 0; i < 3; ++i) {
+            const Edge& g = e[i];
+            E0[i] = static_cast<int32_t>(g.dx * (py0 - g.ay) - g.dy * (px0 - g.ax));
+            A[i] = static_cast<int32_t>(-g.dy * 256);
+            dE[i] = static_cast<int32_t>(g.dx * 256);
+            floor[i] = static_cast<int32_t>(g.bias - 1);  // inside: E > bias - 1
+        }
+        // NV blocks of four pixels a row, known to the compiler so that the edge values stay in
+        // registers.
+        auto rows = [&](auto nvTag) {
+            constexpr int NV = decltype(nvTag)::value;
+            __m128i ev[3][NV], rowStep[3], lim[3];
+            for (int i = 0; i < 3; ++i) {
+                const __m128i a4 = _mm_set1_epi32(4 * A[i]);
+                ev[i][0] = _mm_setr_epi32(E0[i], E0[i] + A[i], E0[i] + 2 * A[i], E0[i] + 3 * A[i]);
+                for (int v = 1; v < NV; ++v) ev[i][v] = _mm_add_epi32(ev[i][v - 1], a4);
+                rowStep[i] = _mm_set1_epi32(dE[i]);
+                lim[i] = _mm_set1_epi32(floor[i]);
+            }
+            const unsigned lanes = (1u << W) - 1;
+            for (int64_t y = by0; y < by1; ++y) {
+                unsigned mask = 0;
+                for (int v = 0; v < NV; ++v) {
+                    const __m128i in = _mm_and_si128(
+                        _mm_and_si128(_mm_cmpgt_epi32(ev[0][v], lim[0]), _mm_cmpgt_epi32(ev[1][v], lim[1])),
+                        _mm_cmpgt_epi32(ev[2][v], lim[2]));
+                    mask |= unsigned(_mm_movemask_ps(_mm_castsi128_ps(in))) << (4 * v);
+                    for (int i = 0; i < 3; ++i) ev[i][v] = _mm_add_epi32(ev[i][v], rowStep[i]);
+                }
+                mask &= lanes;
+                // A convex shape covers one run of each row.
+                if (mask)
+                    shade(static_cast<int>(y), static_cast<int>(bx0) + __builtin_ctz(mask),
+                          static_cast<int>(bx0) + 32 - __builtin_clz(mask));
+            }
+        };
+        switch ((W + 3) / 4) {
+            case 1: rows(std::integral_constant<int, 1>{}); break;
+            case 2: rows(std::integral_constant<int, 2>{}); break;
+            case 3: rows(std::integral_constant<int, 3>{}); break;
+            default: rows(std::integral_constant<int, 4>{}); break;
+        }
+        return;
+    }
+#endif
     // Pixel bx0 + k of row by0 + j lies inside an edge when E = E0 + A * k + dE * j >= bias. A
     // horizontal edge (A == 0) keeps or drops whole rows: it narrows the rows once. Every other
     // edge bounds k from below (A > 0) or above (A < 0); the bound is kept as a quotient and
@@ -738,6 +944,106 @@ void Rasterizer::RasterTriangle(const double* xs, const double* ys, Shade& shade
     else rows(Two{}, One{});
 }
 
+template <class Shade>
+void Rasterizer::RasterConvex(const int64_t* X, const int64_t* Y, int n, Shade& shade) {
+    int64_t minX = X[0], maxX = X[0], minY = Y[0], maxY = Y[0];
+    for (int i = 1; i < n; ++i) {
+        minX = std::min(minX, X[i]), maxX = std::max(maxX, X[i]);
+        minY = std::min(minY, Y[i]), maxY = std::max(maxY, Y[i]);
+    }
+    // Pixels whose centres can lie inside, as for a triangle.
+    const int64_t bx0 = std::max<int64_t>(clip_.x0, -((128 - minX) >> 8));
+    const int64_t bx1 = std::min<int64_t>(clip_.x1, ((maxX - 128) >> 8) + 1);
+    const int64_t by0 = std::max<int64_t>(clip_.y0, -((128 - minY) >> 8));
+    const int64_t by1 = std::min<int64_t>(clip_.y1, ((maxY - 128) >> 8) + 1);
+    if (bx0 >= bx1 || by0 >= by1) return;
+    // The same edge values and top-left rule as RasterTriangle. A pixel centre lies in the fan's
+    // union exactly when it passes every edge of the outline (the rule is a consistent nudge of the
+    // point, so it falls in one triangle of the fan exactly when it falls in the polygon). In a row,
+    // only the edges whose y range holds the row's centres can bound it: every other edge of a
+    // strictly convex outline holds the row's covered run strictly inside.
+    struct Edge {
+        int64_t ax, ay, dx, dy, bias, yLo, yHi;
+        double inv;  // 1 / (|dy| * 256)
+    } e[kMaxFanCorners];
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        Edge& g = e[i];
+        g.ax = X[i];
+        g.ay = Y[i];
+        g.dx = X[j] - X[i];
+        g.dy = Y[j] - Y[i];
+        g.bias = (g.dy < 0 || (g.dy == 0 && g.dx > 0)) ? 0 : 1;
+        g.yLo = std::min(Y[i], Y[j]);
+        g.yHi = std::max(Y[i], Y[j]);
+        g.inv = g.dy ? 1.0 / double((g.dy < 0 ? -g.dy : g.dy) * 256) : 0.0;
+    }
+    const int64_t px0 = bx0 * 256 + 128, W = bx1 - bx0;
+    for (int64_t y = by0; y < by1; ++y) {
+        const int64_t py = y * 256 + 128;
+        int64_t lo = 0, hi = W;  // pixels bx0 + [lo, hi)
+        for (int i = 0; i < n && lo < hi; ++i) {
+            const Edge& g = e[i];
+            if (py < g.yLo || py > g.yHi) continue;
+            // Pixel bx0 + k is inside when E0 + A * k >= bias.
+            const int64_t E0 = g.dx * (py - g.ay) - g.dy * (px0 - g.ax), A = -g.dy * 256;
+            int64_t q, r;
+            if (A == 0) {
+                if (E0 < g.bias) hi = 0;
+            } else if (A > 0) {
+                DivMod(g.bias - E0, A, g.inv, q, r);  // k >= ceil((bias - E0) / A)
+                lo = std::max(lo, q + (r > 0));
+            } else {
+                DivMod(E0 - g.bias, -A, g.inv, q, r);  // k <= floor((E0 - bias) / -A)
+                hi = std::min(hi, q + 1);
+            }
+        }
+        if (lo < hi) shade(static_cast<int>(y), static_cast<int>(bx0 + lo), static_cast<int>(bx0 + hi));
+    }
+}
+
+bool Rasterizer::FanAsPolygon(const RasterVertex* v, int vertexCount, const int* indices, int t, int end,
+                              const TriangleStyle& st, const PixelImage* tex) {
+    // The outline: the fan's corner, then the far corners of its triangles in order.
+    int corner[kMaxFanCorners];
+    int n = 0;
+    corner[n++] = indices[t];
+    corner[n++] = indices[t + 1];
+    for (int k = t; k < end; k += 3) corner[n++] = indices[k + 2];
+    for (int i = 0; i < n; ++i)
+        if (corner[i] < 0 || corner[i] >= vertexCount) return false;
+    const RasterVertex& first = v[corner[0]];
+    int64_t X[kMaxFanCorners], Y[kMaxFanCorners];
+    for (int i = 0; i < n; ++i) {
+        const RasterVertex& q = v[corner[i]];
+        const double x = q.x, y = q.y;
+        // Only what every triangle of the fan would draw plainly: one colour, finite and near.
+        if (!SameColor(q.color, first.color) || !std::isfinite(x + y) || std::abs(x) > kGuard || std::abs(y) > kGuard)
+            return false;
+        X[i] = Snap256(x);
+        Y[i] = Snap256(y);
+    }
+    // Triangles the per-triangle path would skip as flat (a zero determinant) must not be drawn.
+    const double x0 = first.x, y0 = first.y;
+    for (int i = 1; i + 1 < n; ++i) {
+        const double ax = double(v[corner[i]].x) - x0, ay = double(v[corner[i]].y) - y0;
+        const double bx = double(v[corner[i + 1]].x) - x0, by = double(v[corner[i + 1]].y) - y0;
+        if (ax * by - bx * ay == 0) return false;
+    }
+    const int winding = ConvexWinding(X, Y, n);
+    if (!winding) return false;
+    if (winding < 0) {
+        std::reverse(X, X + n);
+        std::reverse(Y, Y + n);
+    }
+    const uint32_t p = FlatPixel(first.color, tex);
+    if (p) {
+        FlatShade shade{this, p, st.blend};
+        RasterConvex(X, Y, n, shade);
+    }
+    return true;
+}
+
 void Rasterizer::Triangles(const RasterVertex* v, int vertexCount, const int* indices, int indexCount,
                            const TriangleStyle& st) {
     if (!canvas_.valid() || clip_.empty() || !v || !indices) return;
@@ -747,7 +1053,19 @@ void Rasterizer::Triangles(const RasterVertex* v, int vertexCount, const int* in
         PixelRect c = st.texClamp.Intersect(clampRect);
         if (!c.empty()) clampRect = c;
     }
+    const bool flatTexture = !tex || (tex->w == 1 && tex->h == 1);
+    int fanSeen = 0;  // triangles before this index were looked at as part of a fan
     for (int t = 0; t + 3 <= indexCount; t += 3) {
+        // A fan of one colour around a convex outline (a skeleton's circles and polygons) as one
+        // polygon: one span a row instead of a thin triangle's setup for each piece of it.
+        if (flatTexture && gWideSimd && t >= fanSeen) {
+            const int end = FanEnd(indices, t, indexCount);
+            fanSeen = end;
+            if (end - t >= 9 && FanAsPolygon(v, vertexCount, indices, t, end, st, tex)) {
+                t = end - 3;
+                continue;
+            }
+        }
         const int ia = indices[t], ib = indices[t + 1], ic = indices[t + 2];
         if (ia < 0 || ib < 0 || ic < 0 || ia >= vertexCount || ib >= vertexCount || ic >= vertexCount) continue;
         const RasterVertex* tv[3] = {&v[ia], &v[ib], &v[ic]};
@@ -782,24 +1100,9 @@ void Rasterizer::Triangles(const RasterVertex* v, int vertexCount, const int* in
         };
 
         if (flatColor && (!tex || oneTexel)) {
-            const Rgba8 c = tv[0]->color;
-            uint32_t p = Premultiply(c.r, c.g, c.b, c.a);
-            if (oneTexel) p = Apply<ModKind::Full>(tex->px[0], MakeMod(c));
+            const uint32_t p = FlatPixel(tv[0]->color, oneTexel ? tex : nullptr);
             if (!p) continue;
-            const int mode = st.blend == RasterBlend::Add ? 2 : (p >> 24) == 255 ? 0 : 1;  // opaque, over, add
-            const uint32_t ia = 255 - (p >> 24);
-            auto shade = [&](int y, int x0, int x1) {
-                uint32_t* row = canvas_.Row(y);
-                if (x1 - x0 >= 8) return FillSpan(row, x0, x1, p, st.blend);
-                // Short spans (most of a mesh's small triangles) right here.
-                if (mode == 0) {
-                    for (int x = x0; x < x1; ++x) row[x] = p;
-                } else if (mode == 1) {
-                    for (int x = x0; x < x1; ++x) row[x] = p + Scale4(row[x], ia);
-                } else {
-                    for (int x = x0; x < x1; ++x) row[x] = AddSat(p, row[x]);
-                }
-            };
+            FlatShade shade{this, p, st.blend};
             cover(shade);
             continue;
         }

@@ -9,6 +9,8 @@
 // - Sources are premultiplied (PixelImage). A tint multiplies colour and alpha. Alpha blending:
 //   dst = src + dst * (1 - src.a) on every channel, alpha included; additive: dst.rgb += src.rgb,
 //   dst.a kept. These are the results SDL's renderer gives for straight colours.
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/render/PixelImage.h"
@@ -60,8 +62,13 @@ public:
     // result at 1:1 gives the same pixels as the scaled copy.
     static PixelImage Scale(const PixelImage& src, const PixelRect& srcRect, int w, int h, RasterFilter filter);
 
-    // Blending uses SSE2, and AVX2 where the processor has it; off, every pixel takes the plain
-    // code (which gives the same results). For tests and benchmarks; returns the previous setting.
+    // n pixels become `argb` (32-byte stores where the processor has AVX2).
+    static void FillPixels(uint32_t* p, size_t n, uint32_t argb);
+
+    // Blending uses SSE2, and AVX2 where the processor has it; small triangles are covered with
+    // SSE2 too, and fans of one colour around a convex outline as one polygon. Off, every pixel
+    // takes the plain code, triangle by triangle (which gives the same results). For tests and
+    // benchmarks; returns the previous setting.
     static bool SetWideSimd(bool on);
 
 private:
@@ -71,13 +78,26 @@ private:
     // Source texel taps of destination column/row k of n over [s0, s1).
     static Tap MapTap(int k, int n, int s0, int s1, RasterFilter filter);
     void FillSpan(uint32_t* row, int x0, int x1, uint32_t premul, RasterBlend blend);
+    struct FlatShade;
     template <class Shade>
     void RasterTriangle(const double* xs, const double* ys, Shade& shade);
+    // A strictly convex polygon of n corners snapped to 1/256 pixel, counter-clockwise in the
+    // triangles' sense (positive area): the pixels its fan of triangles would cover, one span a row.
+    template <class Shade>
+    void RasterConvex(const int64_t* X, const int64_t* Y, int n, Shade& shade);
+    // Draws indices [t, end) when they are a fan of one flat colour around a convex polygon;
+    // false when they are not (the caller draws them as triangles).
+    bool FanAsPolygon(const RasterVertex* v, int vertexCount, const int* indices, int t, int end,
+                      const TriangleStyle& st, const PixelImage* tex);
 
     PixelCanvas canvas_;
     PixelRect clip_;
+    struct Run {
+        int at, len, src;  // columns [at, at + len) take texel column src
+    };
     std::vector<Tap> cols_;      // scratch
     std::vector<uint32_t> row_;  // scratch
+    std::vector<Run> runs_;      // scratch
 };
 
 }  // namespace eng

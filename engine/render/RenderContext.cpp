@@ -21,7 +21,8 @@ void RenderContext::DrawWorldQuad(const Texture* t, const Vec3 corners[4], const
 void RenderContext::DrawWorldTriangles(const Texture* t, const Vertex2D* vertices, int vertexCount, const int* indices,
                                        int indexCount, const Material* m) {
     if (vertexCount <= 0) return;
-    std::vector<Vertex2D> v(vertices, vertices + vertexCount);
+    static std::vector<Vertex2D> v;  // scratch: drawing does not call back into here
+    v.assign(vertices, vertices + vertexCount);
     for (auto& q : v) q.position = WorldToPixel(q.position);
     renderer_.DrawTriangles(t, v.data(), vertexCount, indices, indexCount, m);
 }

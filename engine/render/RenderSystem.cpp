@@ -92,11 +92,13 @@ void RenderSystem::Render() {
     Window::Present();
 }
 
-// When something is being drawn, the new scene is drawn once now, unseen (the next frame draws
-// over it): the renderer's first-use work (scratch buffers, blit tables, fonts) moves into the
-// load instead of the scene's first frame.
+// When something is being drawn, the new scene is drawn now, unseen (the next frame draws over
+// it): the renderer's first-use work (scratch buffers, blit tables, fonts) moves into the load
+// instead of the scene's first frame. Twice: the scaled-copy cache keeps a size from its second
+// request on, so the second pass builds the scene's scaled copies.
 void RenderSystem::SceneLoaded() {
     if (!Window::isOpen() || !Renderer2D::Get().ready()) return;
+    RenderFrame();
     RenderFrame();
 }
 

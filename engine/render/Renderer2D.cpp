@@ -69,7 +69,8 @@ int PixelEdge(float v) {
 struct Renderer2D::Impl {
     SDL_Renderer* r = nullptr;
     bool software = false;
-    SDL_Surface* surface = nullptr;  // the offscreen surface, when that is what is open
+    SDL_Surface* surface = nullptr;  // the offscreen surface or a window's frame, when that is what is open
+    bool windowFrame = false;        // the surface is a window's frame: always the rasteriser's
     bool raster = false;             // drawing with the rasteriser
     Rasterizer rz;
     ScaledCopyCache scaled;
@@ -133,7 +134,9 @@ struct Renderer2D::Impl {
         if (!clearPending) return;
         clearPending = false;
         const PixelCanvas c = ScreenCanvas();
-        for (int y = 0; y < c.h; ++y) std::fill(c.Row(y), c.Row(y) + c.w, clearColor);
+        if (c.stride == c.w) Rasterizer::FillPixels(c.Row(0), static_cast<size_t>(c.w) * c.h, clearColor);
+        else
+            for (int y = 0; y < c.h; ++y) Rasterizer::FillPixels(c.Row(y), static_cast<size_t>(c.w), clearColor);
     }
 
     // Applies target and clip; false when nothing can be drawn. `clearing`: for Clear, which
@@ -265,7 +268,15 @@ struct Renderer2D::Impl {
         st.tint = Color8(c);
         st.blend = Blend(m) == SDL_BLENDMODE_ADD ? RasterBlend::Add : RasterBlend::Alpha;
         ++drawCalls;
-        if ((dp.w() != sp.w() || dp.h() != sp.h()) && !dynamic_cast<const RenderTarget*>(&t)) {
+        // An opaque picture over the whole screen (a level's floor) replaces every pixel: the
+        // screen's pending clear is not needed.
+        const PixelCanvas& cv = rz.target();
+        const PixelRect whole{0, 0, cv.w, cv.h};
+        if (clearPending && !target && img.opaque && st.tint.a == 255 && st.blend == RasterBlend::Alpha &&
+            rz.clip() == whole && dp.Intersect(whole) == whole)
+            clearPending = false;
+        FlushClear();
+        if ((dp.w() != sp.w() || dp.h() != sp.h()) && !img.uniform && !dynamic_cast<const RenderTarget*>(&t)) {
             const ScaledCopyCache::Key key{t.serial(), t.contentVersion(), sp, dp.w(), dp.h(), st.filter};
             if (const PixelImage* scaledImg = scaled.Find(key, img)) {
                 rz.Copy(*scaledImg, {0, 0, scaledImg->w, scaledImg->h}, dp, st);
@@ -450,7 +461,7 @@ SurfaceDrawing Renderer2D::surfaceDrawing() { return SurfaceMode(); }
 void Renderer2D::SetSurfaceDrawing(SurfaceDrawing mode) {
     SurfaceMode() = mode;
     auto& d = *Get().impl_;
-    const bool raster = d.r && d.surface && mode == SurfaceDrawing::Rasterizer;
+    const bool raster = d.r && d.surface && (d.windowFrame || mode == SurfaceDrawing::Rasterizer);
     if (raster == d.raster) return;
     d.FlushClear();
     d.DropText(true);
@@ -461,13 +472,14 @@ void Renderer2D::SetSurfaceDrawing(SurfaceDrawing mode) {
 uint32_t Renderer2D::generation() const { return impl_->generation; }
 int Renderer2D::drawCalls() const { return impl_->drawCalls; }
 
-void Renderer2D::Attach(SDL_Renderer* renderer, bool software, SDL_Surface* surface) {
+void Renderer2D::Attach(SDL_Renderer* renderer, bool software, SDL_Surface* surface, bool windowFrame) {
     Detach();
     auto& d = *impl_;
     d.r = renderer;
     d.software = software;
     d.surface = surface;
-    d.raster = surface && SurfaceMode() == SurfaceDrawing::Rasterizer;
+    d.windowFrame = surface && windowFrame;
+    d.raster = surface && (d.windowFrame || SurfaceMode() == SurfaceDrawing::Rasterizer);
     ++d.generation;
     d.target = nullptr;
     d.clips.clear();
@@ -482,6 +494,7 @@ void Renderer2D::Detach() {
     d.clearPending = false;
     d.r = nullptr;
     d.surface = nullptr;
+    d.windowFrame = false;
     d.raster = false;
     d.target = nullptr;
     d.clips.clear();
@@ -491,9 +504,22 @@ void Renderer2D::Detach() {
 
 void Renderer2D::InvalidateState() { impl_->dirty = true; }
 
+void Renderer2D::ReplaceSurface(SDL_Surface* surface) {
+    auto& d = *impl_;
+    if (!d.surface || !surface) return;
+    d.surface = surface;
+    d.clearPending = false;
+    d.dirty = true;
+}
+
+void Renderer2D::Flush() {
+    if (impl_->raster) impl_->FlushClear();
+}
+
 void Renderer2D::SetScreenSize(int width, int height) {
     impl_->screenW = width;
     impl_->screenH = height;
+    impl_->scaled.SetScreenSize(width, height);
     impl_->dirty = true;
 }
 
@@ -628,9 +654,13 @@ void Renderer2D::DrawTexture(const Texture& t, const Rect& dstIn, const Color& t
         dst.h = -dst.h;
         flipY = !flipY;
     }
-    if (dst.empty() || !d.Sync()) return;
+    // The rasteriser's pending clear waits for the copy, which may make it needless.
+    if (dst.empty() || !d.Sync(true)) return;
     Color c = Impl::Tint(tint, m);
-    if (m && m->shaderKind() == ShaderKind::CircleMask) return d.CircleMask(dst, c, *m);
+    if (m && m->shaderKind() == ShaderKind::CircleMask) {
+        d.FlushClear();
+        return d.CircleMask(dst, c, *m);
+    }
     if (c.a <= 0 || !dst.Overlaps(d.Clip())) return;
     if (d.raster) return d.Copy(t, dst, c, m, src, flipX, flipY);
     SDL_Texture* tex = t.Native();
@@ -693,12 +723,15 @@ void Renderer2D::DrawSpriteSliced(const Sprite& s, const Rect& dst, const Color&
 
 void Renderer2D::DrawQuad(const Texture* t, const Vec2 p[4], const Vec2 uv[4], const Color& c, const Material* m) {
     auto& d = *impl_;
-    if (!d.Sync()) return;
+    if (!d.Sync(true)) return;  // the rasteriser's pending clear: see DrawTexture
     Vec2 lo = glm::min(glm::min(p[0], p[1]), glm::min(p[2], p[3]));
     Vec2 hi = glm::max(glm::max(p[0], p[1]), glm::max(p[2], p[3]));
     Rect bounds = Rect::MinMax(lo.x, lo.y, hi.x, hi.y);
     if (!bounds.Overlaps(d.Clip())) return;
-    if (m && m->shaderKind() == ShaderKind::CircleMask) return d.CircleMask(bounds, Impl::Tint(c, m), *m);
+    if (m && m->shaderKind() == ShaderKind::CircleMask) {
+        d.FlushClear();
+        return d.CircleMask(bounds, Impl::Tint(c, m), *m);
+    }
     bool axisAligned = Near(p[0].y, p[1].y) && Near(p[1].x, p[2].x) && Near(p[2].y, p[3].y) && Near(p[3].x, p[0].x) &&
                        Near(uv[0].y, uv[1].y) && Near(uv[1].x, uv[2].x) && Near(uv[2].y, uv[3].y) &&
                        Near(uv[3].x, uv[0].x);

@@ -26,7 +26,7 @@ class Material;
 
 enum class HAlign { Left, Center, Right };
 // What draws the offscreen surface: the engine's rasteriser, or SDL's software renderer (kept to
-// compare the two in benchmarks and tests). A window always draws with its SDL renderer.
+// compare the two in benchmarks and tests). A window chooses for itself (Window::Open).
 enum class SurfaceDrawing { Rasterizer, SdlRenderer };
 enum class VAlign { Top, Middle, Bottom };
 
@@ -106,9 +106,13 @@ public:
     int drawCalls() const;
 
     // ---- engine side ----
-    // `surface`: the offscreen surface the renderer draws on (the rasteriser draws there instead).
-    void Attach(SDL_Renderer* renderer, bool software, SDL_Surface* surface = nullptr);
+    // `surface`: the offscreen surface the renderer draws on (the rasteriser draws there instead,
+    // unless SetSurfaceDrawing says otherwise). `windowFrame`: the surface is a window's picture,
+    // always drawn by the rasteriser and shown by the window.
+    void Attach(SDL_Renderer* renderer, bool software, SDL_Surface* surface = nullptr, bool windowFrame = false);
     void Detach();
+    // A new surface of the same kind in place of the attached one (a window's frame after a resize).
+    void ReplaceSurface(SDL_Surface* surface);
     SDL_Renderer* sdl() const;
     bool software() const;
     // Drawing with the engine's rasteriser (the offscreen surface, unless switched to SDL).
@@ -119,6 +123,9 @@ public:
     uint32_t generation() const;
     // Start of a frame: drops text that was not drawn for a while.
     void BeginFrame();
+    // Finishes the rasteriser's deferred work (a pending clear of the screen) before its pixels
+    // are shown or read.
+    void Flush();
     // Someone switched the renderer's target behind our back: re-apply target and clip.
     void InvalidateState();
     // Size of the screen (window drawable or offscreen surface), from the window.

@@ -20,7 +20,7 @@ size_t ScaledCopyCache::Hash::operator()(const Key& k) const {
 }
 
 const PixelImage* ScaledCopyCache::Find(const Key& key, const PixelImage& src) {
-    if (key.w <= 0 || key.h <= 0 || int64_t(key.w) * key.h > kMaxPixels) return nullptr;
+    if (key.w <= 0 || key.h <= 0 || int64_t(key.w) * key.h > largest_) return nullptr;
     auto [it, added] = entries_.try_emplace(key);
     Entry& e = it->second;
     e.lastFrame = frame_;
@@ -38,6 +38,11 @@ void ScaledCopyCache::BeginFrame() {
     ++frame_;
     if (frame_ % 30 == 0)
         Drop([](const Entry& e, int64_t frame) { return frame - e.lastFrame <= kKeepFrames; });
+}
+
+void ScaledCopyCache::SetScreenSize(int width, int height) {
+    const int64_t screen = int64_t(std::max(0, width)) * std::max(0, height);
+    largest_ = std::clamp(screen, kMinLargest, kMaxLargest);
 }
 
 void ScaledCopyCache::Clear() {

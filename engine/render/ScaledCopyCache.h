@@ -3,6 +3,11 @@
 // at one size frame after frame, or many times in a frame (a field of pick-ups), is scaled once and
 // then copied at 1:1. A size asked for only once (a scale being animated) is not kept: the first
 // request for a key only notes it, the second builds the copy.
+//
+// The largest copy kept follows the screen: up to the screen's own area (a copy larger than that
+// is never seen whole), at least 512 x 512 pixels, and at most a quarter of the budget, so that
+// the large copies of a frame at 1080 x 1920 (a zone or a beam scaled up several times) are
+// scaled once rather than every frame.
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -14,8 +19,9 @@ namespace eng {
 
 class ScaledCopyCache {
 public:
-    static constexpr int64_t kMaxPixels = 512 * 512;  // larger copies are drawn scaled every time
+    static constexpr int64_t kMinLargest = 512 * 512;  // the largest copy kept, whatever the screen
     static constexpr size_t kBudgetBytes = size_t(32) << 20;
+    static constexpr int64_t kMaxLargest = int64_t(kBudgetBytes / 4 / 4);  // a quarter of the budget
     static constexpr int kKeepFrames = 120;  // unused this long: dropped
 
     struct Key {
@@ -31,6 +37,9 @@ public:
     // Once a frame: drops what has not been used for a while.
     void BeginFrame();
     void Clear();
+    // The screen's size sets the largest copy kept; larger ones are drawn scaled every time.
+    void SetScreenSize(int width, int height);
+    int64_t largestPixels() const { return largest_; }
 
     size_t bytes() const { return bytes_; }
     size_t size() const { return entries_.size(); }
@@ -50,6 +59,7 @@ private:
     std::unordered_map<Key, Entry, Hash> entries_;
     size_t bytes_ = 0;
     int64_t frame_ = 0;
+    int64_t largest_ = kMinLargest;
 };
 
 }  // namespace eng

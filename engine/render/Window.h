@@ -3,6 +3,12 @@
 // accelerated one is available), or, headless, an offscreen software surface of a fixed
 // size, so that screenshots work without a display. Also the platform events (quit,
 // focus, size), which the render system pumps in the frame's first phase.
+//
+// A window whose renderer draws in software (SDL's own, or a GL driver that is software, such as
+// Mesa's llvmpipe under a virtual display) is drawn by the engine's rasteriser into a picture of
+// the window's size, which goes to the renderer as one streaming texture a frame: the rasteriser
+// costs a fraction of what a software renderer spends on the same frame. On a real GPU the
+// renderer draws.
 #include <functional>
 #include <string>
 
@@ -10,12 +16,18 @@ union SDL_Event;
 
 namespace eng {
 
+// What draws a window's frames. Auto: the rasteriser where the renderer is a software one, else
+// the renderer. The environment variable DARU_WINDOW_DRAWING ("rasterizer", "renderer")
+// overrides Auto, to compare the two.
+enum class WindowDrawing { Auto, Rasterizer, SdlRenderer };
+
 struct WindowOptions {
     std::string title = "Daru";
     int width = 0, height = 0;  // 0: portrait 9:16 fitted to the desktop
     bool resizable = true;
     bool vsync = true;
     bool software = false;  // skip the accelerated renderer
+    WindowDrawing drawing = WindowDrawing::Auto;
 };
 
 class Window {
@@ -35,7 +47,11 @@ public:
 
     static bool isOpen();
     static bool headless();   // the offscreen surface is open
-    static bool software();   // drawing with the software renderer
+    static bool software();   // the renderer draws in software (SDL's own, or a software GL driver)
+    static bool rasterizing();  // the engine's rasteriser draws the frames (always headless)
+    // The renderer's name as SDL gives it ("opengl", "software", ...), with the GL driver's own
+    // name where there is one ("opengl (llvmpipe ...)"); empty when nothing is open.
+    static const std::string& rendererName();
     // Drawable size in pixels; with nothing open, the headless default size.
     static int width();
     static int height();

@@ -48,11 +48,15 @@ int SkeletonDrawable::CullLayer() const { return anim_->object().layer(); }
 void SkeletonDrawable::Draw(RenderContext& ctx) {
     pieces_.clear();
     anim_->CollectPieces(pieces_);
-    std::vector<Vertex2D> verts;
-    std::vector<int> idx;
+    // Scratch kept from frame to frame: no allocation per skeleton drawn.
+    std::vector<Vertex2D>& verts = verts_;
+    std::vector<int>& idx = indices_;
+    std::vector<Vec2>& outline = outline_;
+    verts.clear();
+    idx.clear();
     for (auto& p : pieces_) {
         if (p.color.a <= 0) continue;
-        std::vector<Vec2> outline = p.Outline();
+        p.OutlineInto(outline);
         if (outline.size() < 3) continue;
         int base = static_cast<int>(verts.size());
         for (auto& v : outline) verts.push_back({v, Vec2(0), p.color});

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/render/Drawable.h"
+#include "engine/render/Renderer2D.h"
 #include "engine/skeleton/SkeletonPicture.h"
 
 namespace eng {
@@ -26,6 +27,9 @@ private:
     explicit SkeletonDrawable(SkeletonAnimation& c) : anim_(&c) {}
     SkeletonAnimation* anim_;
     std::vector<SkeletonPicture> pieces_;
+    std::vector<Vertex2D> verts_;
+    std::vector<int> indices_;
+    std::vector<Vec2> outline_;
 };
 
 }  // namespace eng

@@ -23,6 +23,8 @@ struct SkeletonPicture {
     // The outline in world space: 4 rect corners, `circleSegments` circle points or the
     // polygon's points, counter-clockwise when the transform keeps orientation.
     std::vector<Vec2> Outline(int circleSegments = 24) const;
+    // The same into `out` (cleared first), reusing its storage.
+    void OutlineInto(std::vector<Vec2>& out, int circleSegments = 24) const;
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 // the boot scene, and a button takes a click made of real X events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -83,6 +84,67 @@ TEST(WindowRun, PlayOpensTheWindowAndDrawsTheBootScene) {
     EXPECT_EQ(img.height, height);
     EXPECT_GT(img.height, img.width);
     EXPECT_EQ(img.rgba.size(), static_cast<size_t>(img.width) * img.height * 4);
+}
+
+TEST(WindowRun, ASoftwareRendererLeavesTheDrawingToTheRasterizerAndTheMenuLooksTheSame) {
+    // A virtual display has only software renderers: the window is drawn by the engine's
+    // rasteriser (the trace says so), and its picture of the menu is the renderer's own picture
+    // (DARU_WINDOW_DRAWING=renderer) but for edges: anti-aliased and sampled edges round apart
+    // (a software GL driver), or SDL's own software renderer samples a panel's nine-slice border
+    // with the nearest texel where the rasteriser blends (a machine without GL). Only the menu's
+    // upper third (the title panel, its texts and the sky) is compared: the town below drifts with
+    // real time.
+    if (!HaveProgram("Xvfb")) GTEST_SKIP() << "no Xvfb";
+    Xvfb x;
+    ASSERT_TRUE(x.Start());
+    const std::string dir = OutDir();
+    struct Run {
+        const char* drawing;
+        std::string shot, trace;
+        std::string by;
+        Png::Image img;
+    } runs[] = {{"auto", {}, {}, {}, {}}, {"renderer", {}, {}, {}, {}}};
+    for (Run& r : runs) {
+        SCOPED_TRACE(r.drawing);
+        const std::string name = dir + "drawing-" + r.drawing;
+        r.shot = name + ".png";
+        r.trace = name + "-trace.jsonl";
+        std::filesystem::remove(r.shot);
+        std::ofstream(name + "-input.txt") << "3 screenshot " << r.shot << "\n";
+        const int rc = program_run::RunDaru("--seconds 3.5 --seed 1 --input " + name + "-input.txt --trace " + r.trace +
+                                                " --prefs " + name + "-prefs.json",
+                                            "DISPLAY=" + x.display() + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " +
+                                                "DARU_WINDOW_DRAWING=" + r.drawing + " LSAN_OPTIONS=${LSAN_OPTIONS:-" +
+                                                Suppressions() + "}");
+        ASSERT_EQ(rc, 0);
+        for (auto& e : program_run::ReadTrace(r.trace))
+            if (e["ev"] == "window") {
+                r.by = e.value("drawing", "");
+                EXPECT_TRUE(e.value("software", false)) << e.dump();
+            }
+        std::string error;
+        ASSERT_TRUE(Png::Read(r.shot, r.img, &error)) << error;
+    }
+    EXPECT_EQ(runs[0].by, "rasterizer");
+    EXPECT_EQ(runs[1].by, "renderer");
+    const Png::Image& a = runs[0].img;
+    const Png::Image& b = runs[1].img;
+    ASSERT_EQ(a.width, b.width);
+    ASSERT_EQ(a.height, b.height);
+    size_t off = 0;
+    double total = 0;
+    const size_t pixels = size_t(a.width) * size_t(a.height / 3);
+    for (size_t i = 0; i < pixels; ++i) {
+        int most = 0;
+        for (int k = 0; k < 3; ++k) {
+            const int d = std::abs(int(a.rgba[i * 4 + k]) - int(b.rgba[i * 4 + k]));
+            most = std::max(most, d);
+            total += d;
+        }
+        off += most > 16;
+    }
+    EXPECT_LT(double(off) / double(pixels), 0.03) << off << " of " << pixels << " pixels differ by more than 16";
+    EXPECT_LT(total / double(pixels * 3), 2.0) << "mean difference per channel";
 }
 
 TEST(WindowClick, ButtonTakesARealClick) {

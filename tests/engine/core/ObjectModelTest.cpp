@@ -2,6 +2,11 @@
 #include <gmock/gmock.h>
 
 #include "Probe.h"
+#include <functional>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Fields.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scenes.h"
@@ -184,6 +189,73 @@ TEST_F(CoreTest, TransformsConvertAndKeepWorldPoseOnReparent) {
     parent.transform().SetParent(&c.transform());
     EXPECT_EQ(parent.transform().parent(), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
+TEST_F(CoreTest, KeptWorldPosesFollowEveryChangeAboveThem) {
+    // A chain root > mid > leaf whose world pose is read (and kept) before each change: every way
+    // a pose or a parent changes reaches the leaf's world matrix, rotation and scale.
+    SceneObject& root = CreateObject("Root");
+    SceneObject& mid = CreateObject("Mid");
+    SceneObject& leaf = CreateObject("Leaf");
+    SceneObject& other = CreateObject("Other");
+    other.transform().setLocalPosition({-4, 1, 0});
+    other.transform().setLocalScale({3, 3, 1});
+    mid.transform().SetParent(&root.transform(), false);
+    leaf.transform().SetParent(&mid.transform(), false);
+    leaf.transform().setLocalPosition({1, 0.5f, 0});
+    auto localMatrix = [](const Transform& t) {
+        return glm::translate(glm::mat4(1), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+               glm::scale(glm::mat4(1), t.localScale());
+    };
+    auto expected = [&] {
+        glm::mat4 m(1);
+        std::vector<const Transform*> chain;
+        for (const Transform* t = &leaf.transform(); t; t = t->parent()) chain.push_back(t);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) m = m * localMatrix(**it);
+        return m;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"root moved", [&] { root.transform().setLocalPosition({2, 3, 0}); }},
+        {"root turned", [&] { root.transform().setLocalRotation(QuatFromZ(30)); }},
+        {"root scaled", [&] { root.transform().setLocalScale({2, 0.5f, 1}); }},
+        {"root placed in world space", [&] { root.transform().setPosition({-1, 5, 0}); }},
+        {"mid turned by Rotate", [&] { mid.transform().Rotate({0, 0, 45}); }},
+        {"mid moved by Translate", [&] { mid.transform().Translate({0, 2, 0}, true); }},
+        {"mid under another root, world pose kept", [&] { mid.transform().SetParent(&other.transform(), true); }},
+        {"the other root moved", [&] { other.transform().setLocalPosition({7, 7, 0}); }},
+        {"mid under the first root, local pose kept", [&] { mid.transform().SetParent(&root.transform(), false); }},
+        {"the other root moved again (no longer above)", [&] { other.transform().setLocalPosition({0, 0, 0}); }},
+        {"leaf's own pose", [&] { leaf.transform().setLocalEulerAngles({0, 0, -20}); }},
+        {"mid detached to the root, world pose kept", [&] { mid.transform().SetParent(nullptr, true); }},
+        {"mid's fields read from data", [&] {
+             const Json j = {{"position", {0.25, -1, 0}}, {"rotation", 75}, {"scale", {1, 2, 1}}};
+             FieldContext ctx;
+             Fields f = Fields::Reader(j, ctx);
+             mid.transform().Bind(f);
+         }},
+        {"mid's fields copied from another transform", [&] {
+             FieldContext ctx;
+             CopyFields(other.transform(), mid.transform(), ctx);
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        (void)leaf.transform().localToWorldMatrix();  // kept
+        (void)leaf.transform().rotation();
+        c.change();
+        const glm::mat4 got = leaf.transform().localToWorldMatrix(), want = expected();
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) ASSERT_NEAR(got[i][j], want[i][j], 1e-4) << "element " << i << "," << j;
+        Quat r(1, 0, 0, 0);
+        Vec3 sc(1);
+        for (const Transform* t = &leaf.transform(); t; t = t->parent()) r = t->localRotation() * r, sc *= t->localScale();
+        EXPECT_NEAR(std::abs(glm::dot(leaf.transform().rotation(), r)), 1, 1e-5);
+        EXPECT_NEAR(glm::distance(leaf.transform().lossyScale(), sc), 0, 1e-5);
+        EXPECT_NEAR(glm::distance(leaf.transform().position(), Vec3(want[3])), 0, 1e-4);
+    }
 }
 
 TEST_F(CoreTest, InstantiateUnderParentKeepsLocalPoseAndAtPositionSetsWorld) {

@@ -129,7 +129,7 @@ TEST(RasterizerTest, BlendingMatchesTheStraightColourFormulas) {
 
 TEST(RasterizerTest, WideAndPlainBlendingGiveTheSamePixels) {
     // Rows of 37 pixels (blocks of eight and four and a tail) of clear, opaque and translucent
-    // runs, over a random background, with every kind of tint, both blends, mirrored or not;
+    // runs and of one translucent colour, over a random background, with every kind of tint, both blends, mirrored or not;
     // fills; bilinear sampling. The SIMD paths must give the plain code's pixels exactly.
     uint32_t seed = 99;
     auto rnd = [&] {
@@ -144,6 +144,9 @@ TEST(RasterizerTest, WideAndPlainBlendingGiveTheSamePixels) {
         argb[i] = (a << 24) | (rnd() & 0xFFFFFFu);
         bg[i] = rnd();
     }
+    // And long runs of one translucent colour (the inside of a scaled-up zone), from any column.
+    for (int x = 3; x < 34; ++x) argb[size_t(x)] = 0x80336699u;
+    for (int x = 8; x < 32; ++x) argb[size_t(w + x)] = 0x20FF8000u;
     const PixelImage src = PixelImage::FromArgb(argb.data(), w, h, w);
     const Rgba8 tints[] = {{255, 255, 255, 255}, {255, 255, 255, 140}, {90, 200, 255, 230}};
     auto draw = [&](bool wide) {
@@ -185,6 +188,42 @@ TEST(RasterizerTest, WideAndPlainBlendingGiveTheSamePixels) {
         return out;
     };
     EXPECT_EQ(draw(true), draw(false));
+}
+
+TEST(RasterizerTest, FlatAndOpaquePicturesTakeTheirShortcutsWithTheSamePixels) {
+    // A picture of one colour is drawn as a fill, an opaque one's plain copies are stored row by
+    // row, and big nearest scale-ups fill runs of one texel: each gives what the general copy gives
+    // (the same picture with its flags cleared), scaled up and down, mirrored, tinted, both blends.
+    std::vector<uint32_t> flat(6 * 4, 0x9960A0F0u), opaque(6 * 4);
+    for (size_t i = 0; i < opaque.size(); ++i) opaque[i] = 0xFF000000u | uint32_t(i * 0x0A1B2Cu);
+    const PixelImage pictures[] = {PixelImage::FromArgb(flat.data(), 6, 4, 6), PixelImage::FromArgb(opaque.data(), 6, 4, 6)};
+    EXPECT_TRUE(pictures[0].uniform);
+    EXPECT_TRUE(pictures[1].opaque && !pictures[1].uniform);
+    const PixelRect dsts[] = {{3, 2, 9, 6}, {-5, 1, 40, 27}, {2, 3, 5, 5}};
+    for (const PixelImage& pic : pictures) {
+        PixelImage general = pic;
+        general.uniform = general.opaque = false;
+        for (const PixelRect& dst : dsts)
+            for (RasterFilter filter : {RasterFilter::Nearest, RasterFilter::Bilinear})
+                for (Rgba8 tint : {Rgba8{255, 255, 255, 255}, Rgba8{255, 255, 255, 100}, Rgba8{80, 200, 255, 255}})
+                    for (RasterBlend blend : {RasterBlend::Alpha, RasterBlend::Add})
+                        for (bool flip : {false, true}) {
+                            CopyStyle st;
+                            st.filter = filter;
+                            st.tint = tint;
+                            st.blend = blend;
+                            st.flipX = st.flipY = flip;
+                            Canvas a(32, 24), b(32, 24);
+                            for (size_t i = 0; i < a.px.size(); ++i) a.px[i] = b.px[i] = 0xFF000000u | uint32_t(i * 77777u);
+                            Rasterizer r;
+                            r.SetTarget(a.view());
+                            r.Copy(pic, {0, 0, 6, 4}, dst, st);
+                            r.SetTarget(b.view());
+                            r.Copy(general, {0, 0, 6, 4}, dst, st);
+                            ASSERT_EQ(a.px, b.px) << "dst " << dst.x0 << "," << dst.y0 << " filter " << int(filter)
+                                                  << " blend " << int(blend) << " flip " << flip;
+                        }
+    }
 }
 
 TEST(RasterizerTest, BilinearBlendsNeighboursWithoutDarkFringesOrBleeding) {
@@ -398,6 +437,66 @@ TEST(RasterizerTest, TriangleCoverageMatchesFillsAndHandlesTinyHugeAndBrokenOnes
         r.Triangles(v, 3, idx, 6, {});
         EXPECT_EQ(Covered(cv, 0xFF000000u), c.covered < 0 ? 16 * 16 : c.covered);
     }
+}
+
+TEST(RasterizerTest, FansAndSmallTrianglesGiveThePlainTrianglesPixels) {
+    // Skeleton pieces: fans of one colour around convex outlines (circles of many segments, turned
+    // rectangles, polygons), drawn as one polygon each, and small triangles, tested pixel by pixel;
+    // both must cover exactly what the plain per-triangle code covers. Corners on a 1/8-pixel grid
+    // put pixel centres right on edges and corners; jittered outlines that are no longer convex, a
+    // fan with a second colour and collinear corners take the plain path, and must still match.
+    uint32_t seed = 2024;
+    auto rnd = [&](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % uint32_t(n));
+    };
+    std::vector<RasterVertex> v;
+    std::vector<int> idx;
+    for (int s = 0; s < 400; ++s) {
+        const int n = 3 + rnd(30);
+        const float cx = float(rnd(90 * 8)) / 8 - 13, cy = float(rnd(90 * 8)) / 8 - 13;
+        const float radius = s % 4 == 0 ? float(rnd(24)) / 8 + 0.2f : float(rnd(30 * 8)) / 8 + 0.5f;
+        const float turn = float(rnd(628)) / 100;
+        const Rgba8 c{uint8_t(rnd(256)), uint8_t(rnd(256)), uint8_t(rnd(256)), uint8_t(s % 3 ? 90 + rnd(120) : 255)};
+        const bool grid = s % 2 == 0, jitter = s % 7 == 0;
+        const int base = int(v.size());
+        for (int i = 0; i < n; ++i) {
+            const float a = turn + 6.2831853f * float(i) / float(n);
+            const float r = jitter ? radius * (0.6f + float(rnd(80)) / 100) : radius;
+            float x = cx + r * std::cos(a), y = cy + r * std::sin(a);
+            if (grid) x = std::round(x * 8) / 8, y = std::round(y * 8) / 8;
+            v.push_back(V(x, y, 0, 0, c));
+        }
+        if (s % 11 == 0) v[size_t(base + n / 2)].color.g ^= 1;                    // two colours
+        if (s % 13 == 0 && n > 3) v[size_t(base + 1)].x = v[size_t(base)].x;     // ...
+        if (s % 13 == 0 && n > 3) v[size_t(base + 1)].y = v[size_t(base + 2)].y;  // a corner off the outline
+        if (s % 17 == 0) v[size_t(base + 2)] = v[size_t(base + 1)];                // a repeated corner
+        for (int i = 1; i + 1 < n; ++i) idx.insert(idx.end(), {base, base + i, base + i + 1});
+        // A small loose triangle beside each.
+        for (int i = 0; i < 3; ++i)
+            v.push_back(V(cx + float(rnd(16 * 32)) / 32 - 8, cy + float(rnd(16 * 32)) / 32 - 8, 0, 0, c));
+        idx.insert(idx.end(), {int(v.size()) - 3, int(v.size()) - 2, int(v.size()) - 1});
+    }
+    auto draw = [&](bool wide, RasterBlend blend) {
+        Canvas cv(64, 64);
+        for (size_t i = 0; i < cv.px.size(); ++i) cv.px[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+        const bool was = Rasterizer::SetWideSimd(wide);
+        Rasterizer r;
+        r.SetTarget(cv.view());
+        r.SetClip({1, 2, 63, 61});
+        TriangleStyle st;
+        st.blend = blend;
+        // One shape at a time, so that a pixel drawn twice or left out shows in the blend.
+        for (size_t t = 0; t < idx.size();) {
+            size_t e = t + 3;
+            while (e < idx.size() && idx[e] == idx[t]) e += 3;
+            r.Triangles(v.data(), int(v.size()), idx.data() + t, int(e - t), st);
+            t = e;
+        }
+        Rasterizer::SetWideSimd(was);
+        return cv.px;
+    };
+    for (RasterBlend blend : {RasterBlend::Alpha, RasterBlend::Add}) EXPECT_EQ(draw(true, blend), draw(false, blend));
 }
 
 TEST(RasterizerTest, TexturedTrianglesSampleLikeScaledCopies) {

@@ -68,6 +68,36 @@ TEST_F(Renderer2DTest, TexturesDrawWithSourceRectTintAndFlips) {
     EXPECT_EQ(PixelAt(35, 5), (Px{255, 0, 0, 255}));
 }
 
+TEST_F(Renderer2DTest, TheScreensClearShowsWhereAWholeScreenPictureLetsItThrough) {
+    // The screen's clear waits for the first drawing; a picture over the whole screen makes it
+    // needless only when it is opaque and drawn plainly.
+    const uint8_t opaque[8] = {0, 255, 0, 255, 0, 0, 255, 255};
+    const uint8_t holed[8] = {0, 255, 0, 255, 0, 0, 255, 0};
+    auto solid = Texture::FromPixels(2, 1, opaque), open = Texture::FromPixels(2, 1, holed);
+    solid->filterMode = open->filterMode = FilterMode::Point;
+    const Rect screen(-5, -5, 110, 110);
+    struct Case {
+        const char* what;
+        Texture& tex;
+        Color tint;
+        bool clip;
+        Px right;
+    } cases[] = {
+        {"opaque", *solid, Color::White(), false, {0, 0, 255, 255}},
+        {"a clear texel", *open, Color::White(), false, {255, 0, 0, 255}},
+        {"translucent tint", *solid, Color(1, 1, 1, 0.5f), false, {128, 0, 128, 255}},
+        {"inside a clip", *solid, Color::White(), true, {255, 0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        R().Clear(Color(1, 0, 0, 1));
+        if (c.clip) R().PushClip(Rect(0, 0, 20, 100));
+        R().DrawTexture(c.tex, screen, c.tint);
+        if (c.clip) R().PopClip();
+        EXPECT_TRUE(Near(PixelAt(80, 50), c.right)) << PixelAt(80, 50);
+    }
+}
+
 TEST_F(Renderer2DTest, PictureMostlyOutsideTheTargetOrClipDrawsEveryVisibleTexelInPlace) {
     // 16 x 16 texels, each its own colour; drawn 13 pixels a texel from far outside the target.
     std::vector<uint8_t> px(16 * 16 * 4);
