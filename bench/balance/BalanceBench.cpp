@@ -1,6 +1,8 @@
 // The game's balance, measured: the test player (tests/support/autoplay) plays 20 seeds of the
 // whole game from the main menu and this prints one line per game (seed, ending, game time,
-// the level where the Daru died, hits taken, the boss's life left) and, last, the summary
+// the level where the Daru died, hits taken, of them those within 3 s of a level's start, the
+// share of the fight with the boss's body in the play area (inside the view, clear of the
+// display's bars and controls), the boss's life left) and, last, the summary
 // "wins W of 20, losses L, median game M min". A win is ending 2, 3 or 4; ending 1 is a loss.
 // Times are the game clock. The games run in child processes, several at once.
 //
@@ -71,6 +73,15 @@ int main(int argc, char** argv) {
     std::fputs(autoplay::Table(results).c_str(), stdout);
     double played = 0;
     for (const auto& r : results) played += r.gameSeconds;
+    double fight = 0, seen = 0;
+    int early = 0;
+    for (const auto& r : results) {
+        fight += r.fightSeconds;
+        seen += r.bossSeenSeconds;
+        early += r.earlyHits;
+    }
+    std::printf("boss in the play area %.0f %% of the fight time; hits within 3 s of a level's start: %d\n",
+                fight > 0 ? 100 * seen / fight : 0.0, early);
     std::printf("played %.0f min of game time in %.1f s of wall time on %d processes\n", played / 60, wall, jobs);
     std::printf("%s\n", autoplay::Summary(results).c_str());
     return 0;

@@ -14,10 +14,10 @@
 
 namespace {
 
-// The seed of the fixed game, and whether it is one the test player wins.
-// Set kWins once the balance tuning has landed and bench_balance names a winning seed.
+// The seed of the fixed game, one the test player wins with the shipped tuning (bench_balance
+// prints which seeds win).
 constexpr uint64_t kSeed = 3;
-constexpr bool kWins = false;
+constexpr bool kWins = true;
 
 std::string Events(const autoplay::RunResult& r) {
     std::string s;

@@ -13,6 +13,7 @@
 #include "_02_Scripts/Enemy/Enemy_远程.h"
 #include "_02_Scripts/Map/C_道具.h"
 #include "_02_Scripts/Player/C_子弹.h"
+#include "_05_Data/SOData_数值.h"
 #include "engine/core/AssetValidator.h"
 #include "engine/core/Resources.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -233,6 +234,33 @@ TEST_F(MinionTest, TheMeleeMinionRunsAtThePlayerAndSoundsOncePerContactHit) {
     Steps(30);
     EXPECT_LT(pc._Data()._Curr生命(), before - 30) << "the area ticks hurt again";
     EXPECT_EQ(Sfx("近战小怪_攻击_SFX"), 1) << "the sound of the contact hit only";
+}
+
+// A crowd round a Daru who stands still: his hit protection outlasts his stagger, so the
+// shipped values never let minions take more than a quarter of his life in any two seconds.
+TEST_F(MinionTest, ACrowdTakesAtMostAQuarterOfTheDarusLifeInAnyTwoSeconds) {
+    PlayerController& pc = Player();
+    const SOData_数值& t = *Mgr_Data::Instance()->_SOData_数值;
+    EXPECT_GE(pc._受击保护时间, t._默认受击时长) << "no hit lands while he cannot move";
+    const float full = pc._Data()._Max生命();
+    for (int i = 0; i < 12; ++i) {
+        const Vec2 at = Turned({1.5f + 0.5f * float(i % 3), 0}, 30.0f * float(i));
+        if (i % 3 == 2) {
+            Make<Enemy_远程>("Enemy/Enemy_远程", at).F_Init(t._远程小怪生命 * 10, 0, t._远程小怪伤害);
+        } else {
+            Make<Enemy_近战>("Enemy/Enemy_近战", at).F_Init(t._近战小怪生命 * 10, 0, t._近战小怪伤害);
+        }
+    }
+    std::vector<float> life;  // per frame, over 8 s
+    for (int f = 0; f < 8 * 60 && pc._Data()._Curr生命() > 0; ++f) {
+        Frames(1);
+        life.push_back(pc._Data()._Curr生命());
+    }
+    ASSERT_LT(life.back(), full) << "the crowd reached him";
+    float worst = 0;
+    for (size_t a = 0; a < life.size(); ++a)
+        for (size_t b = a; b < life.size() && b < a + 2 * 60; ++b) worst = std::max(worst, (a ? life[a - 1] : full) - life[b]);
+    EXPECT_LE(worst, full / 4) << "the most lost in two seconds";
 }
 
 TEST_F(MinionTest, TheRangedMinionShootsAtRandomIntervalsAndTurnsToItsShot) {

@@ -133,7 +133,7 @@ TEST_F(PlayerTest, AnItemHopsAwayFliesToTheDaruAndGrantsItselfOnArrival) {
     EXPECT_GT(p.x, 3.5f) << "first it hops away from the Daru";
     Frames(40, 1.0f / 60);
     EXPECT_FALSE(ref) << "then it flies to him";
-    EXPECT_FLOAT_EQ(pc._Data()._Curr生命(), 240);
+    EXPECT_FLOAT_EQ(pc._Data()._Curr生命(), pc._Data()._Max生命() + 40);
 }
 
 TEST_F(PlayerTest, AnItemWhoseDaruIsGoneStopsWhereItIsAndGrantsNothing) {

@@ -57,12 +57,13 @@ TEST_F(SpikeTest, StandingOnItForOnePointTwoSecondsGivesTheContactHitAndTwoRepea
 
 TEST_F(SpikeTest, CountdownPausesWhileNobodyIsInsideAndResumesWhereItStopped) {
     SetUpTrap();
+    daru->_受击保护时间 = 0.25f;  // shorter than what is left of the countdown below
     Step({0, -0.25f});
     ASSERT_EQ(hitTimes.size(), 1u);
     RunUntil(hitTimes[0] + 0.1);
     Step({-5, 0});
     EXPECT_EQ(trap->_Count, 0);
-    // Long enough that the resumed hit falls after the Daru's 0.25 s hit protection.
+    // Long enough that the resumed hit falls after the Daru's hit protection.
     const float left = trap->_伤害间隔Timer;
     EXPECT_GT(left, 0.3f);
     EXPECT_LT(left, 0.45f);
@@ -80,9 +81,10 @@ TEST_F(SpikeTest, CountdownPausesWhileNobodyIsInsideAndResumesWhereItStopped) {
 
 TEST_F(SpikeTest, EachPlayerColliderCountsAndOthersDoNot) {
     SetUpTrap();
-    // A second collider of the Daru's, tagged like his own.
+    // A second collider of the Daru's, tagged and layered like his own.
     SceneObject& extra = CreateObject("Collider");
     extra.setTag("Player");
+    extra.setLayer(daru->object().layer());
     extra.transform().SetParent(&daru->transform(), false);
     extra.AddComponent<CircleCollider2D>().setRadius(0.2f);
     SceneObject& stranger = Body({-5, 3});                 // tagged, no player component
@@ -138,5 +140,20 @@ TEST_F(SpikeTest, TheBossAndTheMinionsCrossTheSpikesUnhurt) {
         EXPECT_EQ(lifeOf(), start);
         Destroy(enemy);
         Frames(2);
+    }
+}
+
+// The trap meets the Daru's own collider only: the wide triggers he carries (the microphone's
+// pull, the pet's bite) reach the plates from afar and must not bring their hits to him.
+TEST_F(SpikeTest, TheDarusWideTriggersDoNotTakeTheTrapsHitsToHim) {
+    SetUpTrap();
+    for (Enum_道具 item : {Enum_道具::驻唱麦克风, Enum_道具::猪咪炒饭}) {
+        SCOPED_TRACE(static_cast<int>(item));
+        Place(*daru, {-2.2f, 0});  // the plate inside the item's trigger, not under his feet
+        daru->F_获得道具(item);
+        const size_t before = hitTimes.size();
+        RunUntil(Time::time() + 1.5);
+        EXPECT_EQ(hitTimes.size(), before);
+        EXPECT_EQ(trap->_Count, 0);
     }
 }

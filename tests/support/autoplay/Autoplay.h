@@ -63,6 +63,9 @@ struct RunResult {
     int hits = 0;              // hits the Daru took
     float bossLife = -1;       // the boss's life at the end (-1: no boss)
     int jPresses = 0;
+    int earlyHits = 0;         // hits within 3 s of a level's start
+    double fightSeconds = 0;   // game time with the boss alive while the Daru may play ...
+    double bossSeenSeconds = 0;  // ... and of it, with the boss's body in the play area
     std::string stop;          // why the run ended
     std::vector<std::string> events;
     uint64_t digest = 0;       // of the Daru's way and the events: equal runs, equal digests
@@ -74,7 +77,7 @@ struct RunResult {
         return {{"seed", seed},         {"ending", ending}, {"gameSeconds", gameSeconds}, {"wallSeconds", wallSeconds},
                 {"frames", frames},     {"level", level},   {"diedIn", diedIn},           {"hits", hits},
                 {"bossLife", bossLife}, {"j", jPresses},    {"stop", stop},               {"events", events},
-                {"digest", digest}};
+                {"digest", digest},     {"early", earlyHits}, {"fight", fightSeconds}, {"seen", bossSeenSeconds}};
     }
     static RunResult FromJson(const nlohmann::json& j) {
         RunResult r;
@@ -91,6 +94,9 @@ struct RunResult {
         r.stop = j.value("stop", std::string());
         r.events = j.value("events", std::vector<std::string>());
         r.digest = j.value("digest", uint64_t(0));
+        r.earlyHits = j.value("early", 0);
+        r.fightSeconds = j.value("fight", 0.0);
+        r.bossSeenSeconds = j.value("seen", 0.0);
         return r;
     }
 };
@@ -232,7 +238,22 @@ inline RunResult PlayGame(const RunOptions& o) {
 
         // ---- the referee
         for (; grantedSeen < granted.size(); ++grantedSeen) event("item " + granted[grantedSeen]);
-        for (; hitsSeen < hits; ++hitsSeen) event("hit " + hitValues[hitsSeen]);
+        for (; hitsSeen < hits; ++hitsSeen) {
+            event("hit " + hitValues[hitsSeen]);
+            if (LevelNumber(scene) && sceneFrames <= 3 * 60) ++r.earlyHits;
+        }
+        // Where the boss fights from: its body inside the view, clear of the display's top bars
+        // (the top 16 % of the picture) and of the controls' band (the bottom 21 %).
+        if (Mgr_Game::_CanPlay() && !Mgr_Game::_暂停游戏())
+            if (auto* boss = eng::Scenes::FindObjectOfType<Enemy_Boss>(); boss && !boss->_已经死亡()) {
+                const Snapshot& now = history.back();
+                const eng::Vec3 b = boss->transform().position();
+                const float h = now.viewMax.y - now.viewMin.y;
+                const bool seen = b.x >= now.viewMin.x && b.x <= now.viewMax.x && b.y + 1 >= now.viewMin.y + 0.21f * h &&
+                                  b.y + 1 <= now.viewMax.y - 0.16f * h;
+                r.fightSeconds += frame;
+                if (seen) r.bossSeenSeconds += frame;
+            }
         if (o.verbose && player.intent() != intent) {
             intent = player.intent();
             event(intent);
@@ -361,12 +382,13 @@ inline std::string EndingName(int ending) {
 
 inline std::string Table(const std::vector<RunResult>& results) {
     std::ostringstream t;
-    t << "seed  ending    time   died in  hits  boss life  stop\n";
+    t << "seed  ending    time   died in  hits  early  boss seen  boss life  stop\n";
     for (const RunResult& r : results) {
         char line[200];
-        std::snprintf(line, sizeof line, "%4llu  %-8s  %5.1f  %-7s  %4d  %9s  %s\n",
+        const int seenPct = r.fightSeconds > 0 ? int(std::lround(100 * r.bossSeenSeconds / r.fightSeconds)) : 0;
+        std::snprintf(line, sizeof line, "%4llu  %-8s  %5.1f  %-7s  %4d  %5d  %8d%%  %9s  %s\n",
                       static_cast<unsigned long long>(r.seed), EndingName(r.ending).c_str(), r.gameSeconds / 60,
-                      r.diedIn ? ("level " + std::to_string(r.diedIn)).c_str() : "-", r.hits,
+                      r.diedIn ? ("level " + std::to_string(r.diedIn)).c_str() : "-", r.hits, r.earlyHits, seenPct,
                       r.bossLife >= 0 ? Fixed(r.bossLife, 0).c_str() : "-", r.stop.c_str());
         t << line;
     }
