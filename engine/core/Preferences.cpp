@@ -236,7 +236,11 @@ bool Preferences::Save() {
     EnsureOpen();
     auto& s = S();
     if (s.unreadable) {
-        if (!s.refusalLogged) Log::Warning("preferences not saved: " + s.path + " could not be read at start");
+        if (!s.refusalLogged) {
+            const std::string message = "preferences not saved: " + s.path + " could not be read at start";
+            Log::Warning(message);
+            std::fprintf(stderr, "daru: %s\n", message.c_str());
+        }
         s.refusalLogged = true;
         return false;
     }
