@@ -377,14 +377,14 @@ bool StaysInside(const std::string& path, std::string* why) {
 bool OutputFile(const std::string& path, std::string* file, std::string* why) {
     if (!StaysInside(path, why)) return false;
     namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path folder = fs::weakly_canonical(Runner::outputFolder(), ec);
-    const fs::path full = fs::weakly_canonical(fs::path(Runner::outputFolder()) / path, ec);
+    std::error_code folderError, fileError;
+    const fs::path folder = fs::weakly_canonical(Runner::outputFolder(), folderError);
+    const fs::path full = fs::weakly_canonical(fs::path(Runner::outputFolder()) / path, fileError);
     auto f = folder.begin();
     auto p = full.begin();
     for (; f != folder.end() && p != full.end() && *f == *p; ++f, ++p) {
     }
-    if (ec || f != folder.end() || p == full.end()) {
+    if (folderError || fileError || f != folder.end() || p == full.end()) {
         if (why) *why = "\"" + path + "\" leads outside the output folder " + Runner::outputFolder();
         return false;
     }
