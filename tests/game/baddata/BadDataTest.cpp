@@ -233,3 +233,26 @@ TEST_F(BadDataTest, AFolderWhereAFileIsExpectedIsSaidToBeAFolder) {
     EXPECT_FALSE(Resources::ReadJsonFile(Fixture() + "/Scenes", &error));
     EXPECT_EQ(error, Fixture() + "/Scenes is a folder, not a file");
 }
+
+// Found by the live fuzz target: the boss template with its model's skeleton naming a missing
+// asset (and a misspelt field) made live on the game's assets. The load errors name the file and
+// paths; the boss then runs without animations instead of dereferencing the missing state.
+class BadDataLiveTest : public testing_support::WorldTest {};
+
+TEST_F(BadDataLiveTest, BossWhoseModelSkeletonIsMissingRunsWithoutAnimations) {
+    const std::string file = Fixture() + "/live/boss-model-skeleton-missing.json";
+    auto j = Resources::ReadJsonFile(file, nullptr);
+    ASSERT_TRUE(j);
+    LogCapture log;
+    std::vector<std::string> errors;
+    SceneObject* proto = ObjectBuilder::BuildTemplate(*j, file, World::Get().templateScene(), errors);
+    ASSERT_NE(proto, nullptr);
+    EXPECT_THAT(errors, testing::UnorderedElementsAre(
+                            file + ": /children/2/children/0/components/0/data: no asset \"SkeletooBsss/n\"",
+                            file + ": /children/4/components/0/icTrigger: unknown field of CircleCollider2D"));
+    OpenFreshPreferences("baddata-live.json");
+    Instantiate(*proto);
+    Frames(60, 1.0f / 30.0f);
+    EXPECT_EQ(log.Count(LogLevel::Error, "exception"), 0);
+    EXPECT_EQ(log.Count(LogLevel::Error, file), 0) << "nothing more about the file once loaded";
+}
