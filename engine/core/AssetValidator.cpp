@@ -25,10 +25,11 @@ void AssetValidator::AddTemplateCheck(TemplateCheck check) { Checks().push_back(
 std::vector<std::string> AssetValidator::Run(const std::string& assetsDir) {
     std::vector<std::string> errors;
     World::Get().Reset();
-    World::Get().Init(assetsDir);
+    // Before Init: the build list's errors are logged there.
     int sink = Log::AddSink([&](LogLevel level, const std::string& text) {
         if (level == LogLevel::Error) errors.push_back(text);
     });
+    World::Get().Init(assetsDir);
 
     // Build list: every entry has its file.
     for (auto& name : Scenes::BuildList())

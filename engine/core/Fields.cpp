@@ -1,6 +1,8 @@
 #include "engine/core/Fields.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "engine/core/Component.h"
 #include "engine/core/Resources.h"
@@ -77,6 +79,21 @@ const char* JsonKind(const Json& j) {
     }
 }
 
+bool NumberToFloat(const Json& j, float& out) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+bool ReadFloat(const Json& j, float& out, Fields& f, const std::string& key) {
+    if (NumberToFloat(j, out)) return true;
+    if (!j.is_number()) f.Error(std::string("expected a number, found ") + JsonKind(j), key);
+    else f.Error("expected a number within a float's range (3.4e38), found " + j.dump(), key);
+    return false;
+}
+
 bool ReadFloats(const Json& j, float* out, int n, Fields& f) {
     static const char* names[] = {"x", "y", "z", "w"};
     if (j.is_array()) {
@@ -89,19 +106,13 @@ bool ReadFloats(const Json& j, float* out, int n, Fields& f) {
                 f.Error("expected numbers in the list");
                 return false;
             }
-            out[i] = j[i].get<float>();
+            if (!ReadFloat(j[i], out[i], f, std::to_string(i))) return false;
         }
         return true;
     }
     if (j.is_object()) {
         for (int i = 0; i < n; ++i)
-            if (j.contains(names[i])) {
-                if (!j[names[i]].is_number()) {
-                    f.Error("expected a number", names[i]);
-                    return false;
-                }
-                out[i] = j[names[i]].get<float>();
-            }
+            if (j.contains(names[i]) && !ReadFloat(j[names[i]], out[i], f, names[i])) return false;
         return true;
     }
     f.Error(std::string("expected a list of numbers, found ") + JsonKind(j));
@@ -121,14 +132,28 @@ namespace {
 std::string RootOf(Fields& f) { return f.context() ? f.context()->root : std::string(); }
 }  // namespace
 
+namespace {
+// The resource path a field names, or "" with an error when it would leave its root.
+std::string FieldPath(const std::string& written, Fields& f) {
+    std::string p = Resources::Resolve(written, RootOf(f)), why;
+    if (Resources::InsideRoot(p, &why)) return p;
+    f.Error("resource path \"" + written + "\" is refused: " + why);
+    return {};
+}
+}  // namespace
+
 SceneObject* TemplateRoot(const std::string& path, Fields& f) {
-    SceneObject* root = Resources::LoadTemplate(Resources::Resolve(path, RootOf(f)));
+    std::string p = FieldPath(path, f);
+    if (p.empty()) return nullptr;
+    SceneObject* root = Resources::LoadTemplate(p);
     if (!root) f.Error("no template \"" + path + "\"");
     return root;
 }
 
 std::shared_ptr<Asset> LoadAssetForField(const std::string& path, std::type_index, Fields& f) {
-    auto a = Resources::LoadAsset(Resources::Resolve(path, RootOf(f)));
+    std::string p = FieldPath(path, f);
+    if (p.empty()) return nullptr;
+    auto a = Resources::LoadAsset(p);
     if (!a) f.Error("no asset \"" + path + "\"");
     return a;
 }
@@ -169,7 +194,7 @@ bool Codec<Color>::Read(const Json& j, Color& v, Fields& f) {
                 f.Error("expected numbers in the colour");
                 return false;
             }
-            c[i] = j[i].get<float>();
+            if (!detail::ReadFloat(j[i], c[i], f, std::to_string(i))) return false;
         }
         v = Color(c[0], c[1], c[2], c[3]);
         return true;
@@ -182,11 +207,14 @@ Json Codec<Color>::Write(const Color& v, Fields&) { return Json::array({v.r, v.g
 
 bool Codec<Quat>::Read(const Json& j, Quat& v, Fields& f) {
     if (j.is_number()) {
-        v = QuatFromZ(j.get<float>());
+        float z = 0;
+        if (!detail::ReadFloat(j, z, f)) return false;
+        v = QuatFromZ(z);
         return true;
     }
     float e[3] = {0, 0, 0};
-    if (j.is_array() && j.size() == 3 && detail::ReadFloats(j, e, 3, f)) {
+    if (j.is_array() && j.size() == 3) {
+        if (!detail::ReadFloats(j, e, 3, f)) return false;
         v = QuatFromEuler(Vec3(e[0], e[1], e[2]));
         return true;
     }

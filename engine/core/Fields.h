@@ -123,6 +123,11 @@ void CopyFields(Component& src, Component& dst, FieldContext& ctx);
 namespace detail {
 const char* JsonKind(const Json& j);
 bool ReadFloats(const Json& j, float* out, int n, Fields& f);
+// A JSON number as a float; false when it is not a number or lies beyond a float's range (1e39
+// would become infinity; no JSON number is NaN).
+bool NumberToFloat(const Json& j, float& out);
+// The same with an error at f's path (+ `/key`) when it does not fit.
+bool ReadFloat(const Json& j, float& out, Fields& f, const std::string& key = "");
 Json CurrentObjectOfRef(Fields& f);
 // Resolve helpers for references.
 Object* TargetOf(const ObjectHandle& h);
@@ -189,6 +194,7 @@ struct Codec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, b
         if constexpr (std::is_integral_v<T>) {
             if (!detail::FitsInteger<T>(j, f)) return false;
         }
+        if constexpr (std::is_same_v<T, float>) return detail::ReadFloat(j, v, f);
         v = j.get<T>();
         return true;
     }

@@ -279,7 +279,12 @@ struct BuilderImpl {
             return nullptr;
         }
         std::string tp = j["template"].get<std::string>();
-        SceneObject* proto = Resources::LoadTemplate(Resources::Resolve(tp, ctx.root));
+        const std::string resolved = Resources::Resolve(tp, ctx.root);
+        if (std::string why; !Resources::InsideRoot(resolved, &why)) {
+            Err(ctx, Join(path, "template"), "resource path \"" + tp + "\" is refused: " + why);
+            return nullptr;
+        }
+        SceneObject* proto = Resources::LoadTemplate(resolved);
         if (!proto) {
             Err(ctx, Join(path, "template"), "no template \"" + tp + "\"");
             return nullptr;
@@ -392,8 +397,10 @@ bool ObjectBuilder::BuildScene(const Json& j, const std::string& file, Scene& sc
         if (it.key() != "objects" && it.key() != "resourceRoot")
             errors.push_back(file + ": /" + it.key() + ": unknown key");
     if (auto it = j.find("resourceRoot"); it != j.end()) {
-        if (it->is_string() && !it->get<std::string>().empty()) ctx.root = it->get<std::string>();
-        else errors.push_back(file + ": /resourceRoot: expected the name of a resource root");
+        if (it->is_string() && Resources::PlainRelative(it->get<std::string>()) &&
+            it->get<std::string>().find('/') == std::string::npos)
+            ctx.root = it->get<std::string>();
+        else errors.push_back(file + ": /resourceRoot: expected the name of a resource root (a plain folder name)");
     }
     const Json& objs = j["objects"];
     for (size_t i = 0; i < objs.size(); ++i)

@@ -1,5 +1,9 @@
 #include "engine/core/Preferences.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +25,7 @@ struct PrefState {
     // The file exists but could not be read: it is never written over (its values would be lost).
     bool unreadable = false;
     bool refusalLogged = false;
+    bool failureSaid = false;  // a failed save is said once on standard error
 };
 PrefState& S() {
     static PrefState s;
@@ -40,6 +45,35 @@ bool FitsInt(const Json& v) {
     return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
 }
 
+// A float entry that a float holds (1e300 would be undefined when converted).
+bool FitsFloat(const Json& v) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    return std::isfinite(d) && std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
+// The file a path names, through symbolic links (a link is written through, never replaced).
+fs::path Target(const fs::path& path) {
+    fs::path p = path;
+    std::error_code ec;
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
+        fs::path to = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    return p;
+}
+
+// Synced to the disk before the rename makes it the store, so that a crash leaves the old file
+// or the new one, never a short one.
+bool SyncFolder(const fs::path& dir) {
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 // Keeps the well-formed entries of a parsed file; returns how many were dropped (-1: none usable).
 int Accept(const Json& j, Json& out) {
     if (!j.is_object()) return -1;
@@ -57,7 +91,7 @@ int Accept(const Json& j, Json& out) {
         }
         for (auto e = it.value().begin(); e != it.value().end(); ++e) {
             const Json& v = e.value();
-            bool ok = (k == "int" && FitsInt(v)) || (k == "float" && v.is_number()) ||
+            bool ok = (k == "int" && FitsInt(v)) || (k == "float" && FitsFloat(v)) ||
                       (k == "string" && v.is_string());
             if (ok) out[k][e.key()] = v;
             else ++dropped;
@@ -83,11 +117,24 @@ void Preferences::Open(const std::string& path) {
     s.opened = true;
     s.unreadable = false;
     s.refusalLogged = false;
+    s.failureSaid = false;
     s.data = {{"int", Json::object()}, {"float", Json::object()}, {"string", Json::object()}};
     std::error_code ec;
-    if (!fs::exists(path, ec)) {
-        if (!ec) return;
-        s.unreadable = true;  // cannot even tell whether it is there
+    const fs::file_status st = fs::status(path, ec);
+    if (st.type() == fs::file_type::not_found) return;
+    if (st.type() == fs::file_type::none) s.unreadable = true;  // cannot even tell whether it is there
+    // Only a regular file is read: a FIFO would block, a device is not ours.
+    if (!s.unreadable && !fs::is_regular_file(st)) s.unreadable = true;
+    if (!s.unreadable) {
+        const std::uintmax_t size = fs::file_size(path, ec);
+        if (!ec && size > Preferences::kMaxFileBytes) {
+            std::string kept = path + ".corrupt";
+            fs::rename(Target(path), kept, ec);
+            Log::Warning("preferences file " + path + " is " + std::to_string(size) + " bytes, over the " +
+                         std::to_string(Preferences::kMaxFileBytes) + " a store may have: it is damaged; using defaults" +
+                         (ec ? std::string() : " (the bad file is kept as " + kept + ")"));
+            return;
+        }
     }
     std::stringstream ss;
     if (!s.unreadable) {
@@ -189,29 +236,57 @@ bool Preferences::Save() {
     EnsureOpen();
     auto& s = S();
     if (s.unreadable) {
-        if (!s.refusalLogged) Log::Warning("preferences not saved: " + s.path + " could not be read at start");
+        if (!s.refusalLogged) {
+            const std::string message = "preferences not saved: " + s.path + " could not be read at start";
+            Log::Warning(message);
+            std::fprintf(stderr, "daru: %s\n", message.c_str());
+        }
         s.refusalLogged = true;
         return false;
     }
-    std::error_code ec;
-    fs::path p(s.path);
-    if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
-    std::string tmp = s.path + ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
-        Log::Error("cannot write preferences to " + s.path);
-        return false;
-    }
+    const fs::path target = Target(s.path);
+    std::string why;
     std::string text = s.data.dump(2) + "\n";
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(tmp.c_str(), s.path.c_str()) != 0) {
-        Log::Error("cannot write preferences to " + s.path);
-        std::remove(tmp.c_str());
-        return false;
+    std::error_code ec;
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    const std::string tmp = target.string() + ".tmp";
+    if (text.size() > kMaxFileBytes) {
+        why = "the store would exceed " + std::to_string(kMaxFileBytes) + " bytes";
+    } else if (std::FILE* f = std::fopen(tmp.c_str(), "wb")) {
+        bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+        ok = std::fflush(f) == 0 && ok;
+        ok = ::fsync(::fileno(f)) == 0 && ok;
+        ok = std::fclose(f) == 0 && ok;
+        if (!ok) why = "writing failed";
+        else if (std::rename(tmp.c_str(), target.c_str()) != 0) why = "cannot replace it";
+        else SyncFolder(target.parent_path());
+        if (!why.empty()) std::remove(tmp.c_str());
+    } else {
+        why = "cannot create " + tmp;
     }
-    return true;
+    if (why.empty()) return true;
+    const std::string message = "cannot save preferences to " + s.path + ": " + why;
+    Log::Error(message);
+    if (!s.failureSaid) std::fprintf(stderr, "daru: %s\n", message.c_str());
+    s.failureSaid = true;
+    return false;
+}
+
+bool Preferences::UsablePath(const std::string& path, std::string* why) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (!fs::exists(st) || fs::is_regular_file(st)) return true;
+    if (why) {
+        switch (st.type()) {
+            case fs::file_type::directory: *why = path + " is a folder, not a file"; break;
+            case fs::file_type::fifo: *why = path + " is a FIFO, not a regular file"; break;
+            case fs::file_type::socket: *why = path + " is a socket, not a regular file"; break;
+            case fs::file_type::block:
+            case fs::file_type::character: *why = path + " is a device, not a regular file"; break;
+            default: *why = path + " is not a regular file"; break;
+        }
+    }
+    return false;
 }
 
 }  // namespace eng

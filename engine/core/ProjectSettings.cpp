@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Trace.h"
@@ -52,9 +53,16 @@ bool ProjectSettings::Load(const std::string& file) {
         Fail("project settings: " + (j ? file + ": expected an object" : err));
         return false;
     }
+    // A number that a float holds (get<float> of 1e39 would be undefined).
+    auto number = [](const Json& v, const char* what) {
+        float out = 0;
+        if (!detail::NumberToFloat(v, out))
+            throw std::runtime_error(std::string(what) + ": expected a number within a float's range, found " + v.dump());
+        return out;
+    };
     try {
-        if (j->contains("fixedTimestep")) s.fixedTimestep = (*j)["fixedTimestep"].get<float>();
-        if (j->contains("maximumDeltaTime")) s.maximumDeltaTime = (*j)["maximumDeltaTime"].get<float>();
+        if (j->contains("fixedTimestep")) s.fixedTimestep = number((*j)["fixedTimestep"], "fixedTimestep");
+        if (j->contains("maximumDeltaTime")) s.maximumDeltaTime = number((*j)["maximumDeltaTime"], "maximumDeltaTime");
         if (j->contains("queriesHitTriggers")) s.queriesHitTriggers = (*j)["queriesHitTriggers"].get<bool>();
         if (j->contains("layers"))
             for (auto it = (*j)["layers"].begin(); it != (*j)["layers"].end(); ++it) {
@@ -72,7 +80,7 @@ bool ProjectSettings::Load(const std::string& file) {
             }
         if (j->contains("referenceResolution")) {
             auto& r = (*j)["referenceResolution"];
-            s.referenceResolution = Vec2(r.at(0).get<float>(), r.at(1).get<float>());
+            s.referenceResolution = Vec2(number(r.at(0), "referenceResolution"), number(r.at(1), "referenceResolution"));
         }
         if (j->contains("canvasAspect")) {
             s.canvasAspect = (*j)["canvasAspect"].get<float>();

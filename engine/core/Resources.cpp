@@ -1,5 +1,6 @@
 #include "engine/core/Resources.h"
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -100,7 +101,45 @@ std::string Resources::FileOf(std::string_view path) {
     return dir + "/" + std::string(rel) + ".json";
 }
 
+bool Resources::PlainRelative(std::string_view name, std::string* why) {
+    auto no = [&](const char* reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    if (name.empty()) return no("an empty path");
+    if (name.front() == '/') return no("an absolute path");
+    if (name.find('\0') != std::string_view::npos) return no("a path with a NUL character");
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string_view::npos) end = name.size();
+        std::string_view part = name.substr(start, end - start);
+        if (part.empty()) return no("a path with an empty name");
+        if (part == "..") return no("a path that leaves its folder (\"..\")");
+        if (part == ".") return no("a path with \".\"");
+        start = end + 1;
+    }
+    return true;
+}
+
+bool Resources::InsideRoot(std::string_view path, std::string* why) {
+    std::string_view root, rel;
+    SplitRooted(path, root, rel);
+    if (!path.empty() && path[0] == '@' && !root.empty()) {
+        if (!PlainRelative(root)) {
+            if (why) *why = "a resource root name that is not a plain folder name";
+            return false;
+        }
+    }
+    return PlainRelative(rel, why);
+}
+
 std::optional<Json> Resources::ReadJsonFile(const std::string& file, std::string* error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        if (error) *error = file + " is a folder, not a file";
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         if (error) *error = "cannot open " + file;
@@ -117,6 +156,7 @@ std::optional<Json> Resources::ReadJsonFile(const std::string& file, std::string
 }
 
 bool Resources::Exists(std::string_view path) {
+    if (!InsideRoot(path)) return false;
     std::ifstream in(FileOf(path));
     return static_cast<bool>(in);
 }
@@ -125,6 +165,10 @@ SceneObject* Resources::LoadTemplate(std::string_view path) {
     auto& s = S();
     if (auto it = s.templates.find(path); it != s.templates.end()) return it->second;
     std::string p(path);
+    if (std::string why; !InsideRoot(p, &why)) {
+        Log::Error("Resources: template path \"" + p + "\" is refused: " + why);
+        return nullptr;
+    }
     if (s.loading.count(p)) {
         Log::Error("Resources: template \"" + p + "\" refers to itself");
         return nullptr;
@@ -179,6 +223,10 @@ std::shared_ptr<Asset> Resources::LoadAsset(std::string_view path) {
     auto& s = S();
     if (auto it = s.assets.find(path); it != s.assets.end()) return it->second;
     std::string p(path);
+    if (std::string why; !InsideRoot(p, &why)) {
+        Log::Error("Resources: asset path \"" + p + "\" is refused: " + why);
+        return nullptr;
+    }
     if (s.loading.count(p)) {
         Log::Error("Resources: asset \"" + p + "\" refers to itself");
         return nullptr;

@@ -44,6 +44,12 @@ public:
     static std::string Relative(std::string_view path, std::string_view root);
     // The JSON file of a path.
     static std::string FileOf(std::string_view path);
+    // Whether a resource path stays inside its root: a relative path of plain names (no "..",
+    // no leading "/", no empty name) and a root name without "/" or dots alone. False, with the
+    // reason in *why, otherwise; loads refuse such paths.
+    static bool InsideRoot(std::string_view path, std::string* why = nullptr);
+    // The same for a plain relative name under a folder (a scene of the build list).
+    static bool PlainRelative(std::string_view name, std::string* why = nullptr);
 
     // The template's root object (never live: copy it with Instantiate). nullptr and an error
     // log line when the file is missing or has errors.

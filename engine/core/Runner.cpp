@@ -1,9 +1,13 @@
 #include "engine/core/Runner.h"
 
+#include <signal.h>
+
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string_view>
@@ -33,6 +37,7 @@ Runner::Hooks& Runner::hooks() {
 std::string Runner::Usage() {
     return "usage: daru [--headless] [--seconds S] [--frames N] [--seed N] [--trace FILE] [--prefs FILE]\n"
            "            [--input FILE] [--record FILE] [--assets DIR] [--scene NAME] [--frame-time S]\n"
+           "            [--output DIR]\n"
            "\n"
            "  --headless      no window and no audio device; fixed real time per frame, never sleeping\n"
            "  --seconds S     stop after S seconds of real time (S >= 0)\n"
@@ -45,9 +50,11 @@ std::string Runner::Usage() {
            "  --assets DIR    the assets folder (default: the source tree's assets/)\n"
            "  --scene NAME    the first scene to load instead of the build list's first\n"
            "  --frame-time S  real seconds per headless frame, above 0 and at most 60 (default 1/60)\n"
+           "  --output DIR    folder of the input script's dump and screenshot files (default: the script's folder)\n"
            "  --help, -h      print this help\n"
            "\n"
-           "Exit codes: 0 a normal end, 2 a bad option or input, 3 a fatal data error.\n"
+           "Exit codes: 0 a normal end, 2 a bad option or input, 3 a fatal data error, 4 a trace or\n"
+           "recording that could not be written, 128+N ended by signal N (130 SIGINT, 143 SIGTERM).\n"
            "The options, the trace and the input scripts are described in docs/cli.md.\n";
 }
 
@@ -110,6 +117,11 @@ bool Runner::ParseArgs(int argc, char** argv, RunOptions& o, std::string& error)
             o.trace = val;
         } else if (a == "--prefs") {
             if (!(val = need(i, "--prefs"))) return false;
+            // Saving replaces the file by a new one: only a regular file (or none yet) is ours to replace.
+            if (std::string why; !*val || !Preferences::UsablePath(val, &why)) {
+                error = *val ? "--prefs: " + why + "; expected a regular file or a new one" : "--prefs: expected a file";
+                return false;
+            }
             o.prefs = val;
         } else if (a == "--input") {
             if (!(val = need(i, "--input"))) return false;
@@ -122,7 +134,13 @@ bool Runner::ParseArgs(int argc, char** argv, RunOptions& o, std::string& error)
             o.assets = val;
         } else if (a == "--scene") {
             if (!(val = need(i, "--scene"))) return false;
+            if (!*val) return bad("--scene", val, "the name of a scene of the build list");
             o.firstScene = val;
+        } else if (a == "--output") {
+            if (!(val = need(i, "--output"))) return false;
+            std::error_code ec;
+            if (!*val || !std::filesystem::is_directory(val, ec)) return bad("--output", val, "an existing folder");
+            o.output = val;
         } else {
             error = "unknown option " + a;
             return false;
@@ -131,9 +149,61 @@ bool Runner::ParseArgs(int argc, char** argv, RunOptions& o, std::string& error)
     return true;
 }
 
+namespace {
+// SIGINT and SIGTERM end the run at the end of the frame, as a quit would (the handler only
+// notes the signal). A second one ends the process at once.
+volatile std::sig_atomic_t g_signal = 0;
+void OnSignal(int sig) { g_signal = sig; }
+
+class SignalScope {
+public:
+    SignalScope() {
+        g_signal = 0;
+        struct sigaction sa {};
+        sa.sa_handler = OnSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESETHAND;
+        sigaction(SIGINT, &sa, &oldInt_);
+        sigaction(SIGTERM, &sa, &oldTerm_);
+    }
+    ~SignalScope() {
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+    }
+    SignalScope(const SignalScope&) = delete;
+    SignalScope& operator=(const SignalScope&) = delete;
+
+private:
+    struct sigaction oldInt_ {}, oldTerm_ {};
+};
+
+std::string& OutputFolderRef() {
+    static std::string folder = ".";
+    return folder;
+}
+}  // namespace
+
+void Runner::SetOutputFolder(std::string folder) { OutputFolderRef() = folder.empty() ? "." : std::move(folder); }
+const std::string& Runner::outputFolder() { return OutputFolderRef(); }
+
 int Runner::Run(const RunOptions& opt) {
     auto& h = hooks();
-    if (!opt.trace.empty() && !Trace::Open(opt.trace)) return 2;
+    // Before the display opens: SDL keeps a handler it finds in place.
+    SignalScope signals;
+    if (!opt.trace.empty()) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(opt.trace, ec)) {
+            std::fprintf(stderr, "daru: --trace: %s is a folder, not a file\n", opt.trace.c_str());
+            return kExitUsage;
+        }
+        if (!Trace::Open(opt.trace)) {
+            std::fprintf(stderr, "daru: cannot write the trace to %s\n", opt.trace.c_str());
+            return kExitUsage;
+        }
+    }
+    if (!opt.output.empty()) SetOutputFolder(opt.output);
+    else if (!opt.input.empty()) SetOutputFolder(std::filesystem::path(opt.input).parent_path().string());
+    else SetOutputFolder(".");
     bool headless = opt.headless;
     if (!headless) {
         std::string why = "this build has no window";
@@ -169,6 +239,10 @@ int Runner::Run(const RunOptions& opt) {
             code = 2;
         }
     }
+    if (code == 0 && !opt.record.empty() && std::filesystem::is_directory(opt.record)) {
+        std::fprintf(stderr, "daru: --record: %s is a folder, not a file\n", opt.record.c_str());
+        code = kExitUsage;
+    }
     if (code == 0 && !opt.record.empty()) {
         if (!h.startRecording || !h.startRecording(opt.record)) {
             std::fprintf(stderr, "daru: cannot record to %s\n", opt.record.c_str());
@@ -188,11 +262,14 @@ int Runner::Run(const RunOptions& opt) {
         std::fprintf(stderr, "daru: cannot load the first scene \"%s\"\n", first.c_str());
         code = 2;
     }
+    if (code == 0)
+        for (auto& f : h.firstSceneLoaded) f(first, Resources::Root() + "/Scenes/" + first + ".json");
+    const auto outputFailed = [&] { return Trace::failed() || (h.recordingFailed && h.recordingFailed()); };
 
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     int64_t frames = 0;
-    while (code == 0 && !App::quitRequested()) {
+    while (code == 0 && !App::quitRequested() && !g_signal) {
         if (opt.frames >= 0 && frames >= opt.frames) break;
         if (opt.seconds >= 0 && Time::unscaledTime() + 1e-9 >= opt.seconds) break;
         float dt = opt.frameTime;
@@ -207,6 +284,11 @@ int Runner::Run(const RunOptions& opt) {
             if (float recorded = h.recordedFrameTime(Time::frameCount() + 1); recorded > 0) dt = recorded;
         world.Frame(dt);
         ++frames;
+        if (outputFailed()) {
+            code = kExitOutputFailed;
+            break;
+        }
+        if (g_signal) break;
         if (!headless) {
             int fps = App::targetFrameRate();
             if (fps > 0 && App::vSyncCount() == 0) {
@@ -215,12 +297,16 @@ int Runner::Run(const RunOptions& opt) {
             }
         }
     }
+    // A signal ends the run as a quit does (the same teardown, so what the game saves on quit is
+    // saved), with its own exit code.
+    if (code == 0 && g_signal) code = 128 + g_signal;
     if (code == 0) code = App::exitCode();
     Trace::Emit("run_ended", {{"frames", frames}, {"code", code}});
     if (h.stopRecording && !opt.record.empty()) h.stopRecording();
     world.Shutdown();
     if (h.closeDisplay) h.closeDisplay();
     Trace::Close();
+    if (code == 0 && outputFailed()) code = kExitOutputFailed;
     return code;
 }
 
@@ -265,20 +351,79 @@ bool Runner::DumpState(const std::string& file) {
     return ok;
 }
 
-bool Runner::RunCommand(const std::string& command) {
+namespace {
+void SplitCommand(const std::string& command, std::string& verb, std::string& arg) {
     std::istringstream in(command);
-    std::string verb, arg;
     in >> verb;
     std::getline(in >> std::ws, arg);
-    if (verb == "dump") return DumpState(arg);
-    if (verb == "screenshot") {
+}
+
+bool WritesAFile(const std::string& verb) { return verb == "dump" || verb == "screenshot"; }
+
+// A relative path without "..": it cannot name anything outside the folder it is joined to.
+bool StaysInside(const std::string& path, std::string* why) {
+    auto no = [&](const std::string& reason) {
+        if (why) *why = "\"" + path + "\" " + reason + "; a script's files are relative to the output folder";
+        return false;
+    };
+    if (path.empty()) return no("is no file name");
+    if (path.front() == '/') return no("is an absolute path");
+    for (const auto& part : std::filesystem::path(path))
+        if (part == "..") return no("leaves the output folder (\"..\")");
+    return true;
+}
+
+// The file a command's path names inside the output folder, also through symbolic links.
+bool OutputFile(const std::string& path, std::string* file, std::string* why) {
+    if (!StaysInside(path, why)) return false;
+    namespace fs = std::filesystem;
+    std::error_code folderError, fileError;
+    const fs::path folder = fs::weakly_canonical(Runner::outputFolder(), folderError);
+    const fs::path full = fs::weakly_canonical(fs::path(Runner::outputFolder()) / path, fileError);
+    auto f = folder.begin();
+    auto p = full.begin();
+    for (; f != folder.end() && p != full.end() && *f == *p; ++f, ++p) {
+    }
+    if (folderError || fileError || f != folder.end() || p == full.end()) {
+        if (why) *why = "\"" + path + "\" leads outside the output folder " + Runner::outputFolder();
+        return false;
+    }
+    *file = (fs::path(Runner::outputFolder()) / path).string();
+    return true;
+}
+}  // namespace
+
+bool Runner::CheckCommand(const std::string& command, std::string* why) {
+    std::string verb, arg;
+    SplitCommand(command, verb, arg);
+    if (!WritesAFile(verb)) return true;
+    if (StaysInside(arg, why)) return true;
+    if (why) *why = verb + ": " + *why;
+    return false;
+}
+
+// Commands that write a file report failure themselves (log and trace); false means "unknown".
+bool Runner::RunCommand(const std::string& command) {
+    std::string verb, arg;
+    SplitCommand(command, verb, arg);
+    if (WritesAFile(verb)) {
+        std::string file, why;
+        if (!OutputFile(arg, &file, &why)) {
+            Log::Error(verb + ": " + why);
+            Trace::Emit(verb.c_str(), {{"file", arg}, {"ok", false}});
+            return true;
+        }
+        if (verb == "dump") {
+            DumpState(file);
+            return true;
+        }
         if (!hooks().screenshot) {
             Log::Error("screenshot: no renderer in this build");
-            return false;
+            return true;
         }
-        bool ok = hooks().screenshot(arg);
-        Trace::Emit("screenshot", {{"file", arg}, {"ok", ok}});
-        return ok;
+        bool ok = hooks().screenshot(file);
+        Trace::Emit("screenshot", {{"file", file}, {"ok", ok}});
+        return true;
     }
     if (verb == "quit") {
         App::Quit();

@@ -21,6 +21,7 @@ struct RunOptions {
     std::string input;        // scripted input
     std::string record;       // record device events
     std::string firstScene;   // default: the first scene of the build
+    std::string output;       // folder of the input script's dump and screenshot files (default: the script's)
 };
 
 class Runner {
@@ -41,10 +42,17 @@ public:
         std::vector<std::function<void(bool headless)>> started;
         // A replayed recording's real time for the frame about to run (unset or <= 0: none).
         std::function<float(int64_t frame)> recordedFrameTime;
+        // Whether the recording could not be written (the run then ends with kExitOutputFailed).
+        std::function<bool()> recordingFailed;
+        // Run once the first scene has loaded, before the first frame, with its name and file.
+        std::vector<std::function<void(const std::string& scene, const std::string& file)>> firstSceneLoaded;
     };
     static Hooks& hooks();
 
     static constexpr double kMaxFrameTime = 60;  // seconds; longer headless frames are refused
+
+    // Exit codes (docs/cli.md); a run ended by SIGINT or SIGTERM exits with 128 + the signal.
+    static constexpr int kExitOk = 0, kExitUsage = 2, kExitFatalData = 3, kExitOutputFailed = 4;
 
     // Parses the command line; false with `error` set on a bad option.
     static bool ParseArgs(int argc, char** argv, RunOptions& out, std::string& error);
@@ -55,6 +63,13 @@ public:
     // Commands of input scripts ("screenshot FILE.png", "dump FILE.json", "quit", and the
     // screen size lines "screen W H" of recordings).
     static bool RunCommand(const std::string& command);
+    // Whether a script command may run: the files of "dump" and "screenshot" are relative paths
+    // that stay inside the run's output folder (no absolute path, no ".."). False, with the
+    // reason in *why, otherwise; scripts with such a line do not load.
+    static bool CheckCommand(const std::string& command, std::string* why);
+    // The folder the script commands write to (--output, else the input script's folder).
+    static void SetOutputFolder(std::string folder);
+    static const std::string& outputFolder();
     // Writes every live object with its components' fields as JSON.
     static bool DumpState(const std::string& file);
 };

@@ -13,7 +13,9 @@ class Trace {
 public:
     static bool Open(const std::string& path);  // also captures every log message
     static void Close();
-    static bool IsOpen();
+    static bool IsOpen();  // open and written so far
+    // A write failed (said once on standard error); the trace is no longer written.
+    static bool failed();
     // Writes {"frame":N,"t":seconds,"ev":kind, ...fields}.
     static void Emit(const char* kind, Json fields = Json::object());
 };

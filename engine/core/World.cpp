@@ -118,8 +118,17 @@ void World::Init(const std::string& assetsDir) {
     if (!j || !j->is_object() || !(*j).contains("scenes") || !(*j)["scenes"].is_array()) {
         Log::Error("scene build list: " + (j ? assetsDir + "/Scenes/build.json: expected {\"scenes\": [...]}" : err));
     } else {
-        for (auto& s : (*j)["scenes"])
-            if (s.is_string()) build_.push_back(s.get<std::string>());
+        const Json& list = (*j)["scenes"];
+        for (size_t i = 0; i < list.size(); ++i) {
+            const Json& s = list[i];
+            std::string why;
+            if (!s.is_string())
+                Log::Error(assetsDir + "/Scenes/build.json: /scenes/" + std::to_string(i) + ": expected a scene name");
+            else if (!Resources::PlainRelative(s.get<std::string>(), &why))
+                Log::Error(assetsDir + "/Scenes/build.json: /scenes/" + std::to_string(i) + ": scene \"" +
+                           s.get<std::string>() + "\" is refused: " + why);
+            else build_.push_back(s.get<std::string>());
+        }
     }
     impl_->initialised = true;
 }
@@ -632,6 +641,10 @@ bool World::LoadSceneNow(std::string_view name) {
     auto* built = static_cast<BuiltScene*>(prepared.get());
     ActivateScene(op.name_, static_cast<int>(it - build_.begin()), built->json, built->file);
     return true;
+}
+
+void World::ActivateSceneJson(const std::string& name, const Json& json, const std::string& file) {
+    ActivateScene(name, -1, json, file);
 }
 
 // ---- reset and shutdown -------------------------------------------------------------

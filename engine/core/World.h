@@ -66,6 +66,9 @@ public:
     void OnLayerChanged(SceneObject& obj);  // tells every system
     std::shared_ptr<SceneLoad> StartLoad(std::string_view name);
     bool LoadSceneNow(std::string_view name);
+    // Makes `json` the active scene at once, as a load of a scene named `name` from `file` would
+    // (tests and fuzzing: a scene that is no file of the build list); errors are logged.
+    void ActivateSceneJson(const std::string& name, const Json& json, const std::string& file);
     const std::vector<std::string>& buildList() const { return build_; }
     void NotifyFocus(bool focused);
     size_t liveScriptCount() const;

@@ -21,6 +21,8 @@ public:
     bool Open(const std::string& path, int screenWidth, int screenHeight);
     void Close();
     bool isOpen() const { return file_ != nullptr; }
+    // A write failed (said once on standard error); nothing more is written.
+    bool failed() const { return failed_; }
 
     void WriteDelta(int64_t frame, float realDelta);
     void Write(int64_t frame, const InputEvent& e);
@@ -29,7 +31,10 @@ public:
 
 private:
     void Line(int64_t frame, const std::string& text);
+    void Fail(int error);
     std::FILE* file_ = nullptr;
+    std::string path_;
+    bool failed_ = false;
 };
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 #include "engine/input/InputScript.h"
 
+#include "engine/core/Runner.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -85,6 +87,7 @@ bool InputScript::Parse(std::string_view text, InputScript* out, std::string* er
         if (rest.find_first_not_of(" \t\r") == std::string_view::npos) return fail("missing command");
         std::string why;
         if (!InputEvent::Parse(rest, &e.event, &why)) return fail(why);
+        if (e.event.type == InputEvent::Type::Command && !Runner::CheckCommand(e.event.text, &why)) return fail(why);
         script.entries_.push_back(std::move(e));
     }
     *out = std::move(script);

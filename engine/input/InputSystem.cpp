@@ -25,6 +25,7 @@ void InstallRunnerHooks() {
     };
     h.startRecording = [](const std::string& path) { return InputSystem::Get().StartRecording(path); };
     h.stopRecording = [] { InputSystem::Get().StopRecording(); };
+    h.recordingFailed = [] { return InputSystem::Get().recordingFailed(); };
     h.recordedFrameTime = [](int64_t frame) {
         auto d = InputSystem::Get().player().RecordedDelta(frame);
         return d ? *d : 0.0f;

@@ -40,6 +40,7 @@ public:
     bool StartRecording(const std::string& path);
     void StopRecording();
     InputRecorder& recorder() { return recorder_; }
+    bool recordingFailed() const { return recorder_.failed(); }
 
 private:
     InputSystem() = default;

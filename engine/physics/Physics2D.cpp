@@ -10,6 +10,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/PhysicsValues.h"
 
 namespace eng {
 
@@ -64,6 +65,7 @@ b2AABB PointBox(const Vec2& p) {
 // Colliders containing `p`, each once, in the order found.
 std::vector<Collider2D*> PointOverlaps(const Vec2& p, int mask, bool firstOnly) {
     std::vector<Collider2D*> out;
+    if (!PhysicsValuesOk(nullptr, "query point", {p.x, p.y})) return out;
     Query(PointBox(p), [&](b2Fixture* f) {
         Collider2D* c = Accept(f, mask);
         if (!c || !f->TestPoint(B(p))) return true;
@@ -75,6 +77,11 @@ std::vector<Collider2D*> PointOverlaps(const Vec2& p, int mask, bool firstOnly) 
 
 std::vector<Collider2D*> ShapeOverlaps(const b2Shape& shape, const b2Transform& xf, int mask, bool firstOnly) {
     std::vector<Collider2D*> out;
+    if (!PhysicsValuesOk(nullptr, "overlap query", {xf.p.x, xf.p.y, xf.q.s, xf.q.c, shape.m_radius})) return out;
+    if (shape.GetType() == b2Shape::e_polygon) {
+        const auto& poly = static_cast<const b2PolygonShape&>(shape);
+        if (!PhysicsValuesOk(nullptr, "overlap box size", {poly.m_vertices[0].x, poly.m_vertices[0].y})) return out;
+    }
     b2AABB box;
     shape.ComputeAABB(&box, xf, 0);
     Query(box, [&](b2Fixture* f) {
@@ -127,6 +134,8 @@ struct RayFn : b2RayCastCallback {
 };
 
 std::vector<RaycastHit2D> Ray(const Vec2& origin, const Vec2& direction, float distance, int mask, bool all) {
+    if (!PhysicsValuesOk(nullptr, "ray", {origin.x, origin.y, direction.x, direction.y}) || std::isnan(distance))
+        return {};
     Vec2 dir = Direction(direction);
     float len = CastLength(dir, distance);
     std::vector<RaycastHit2D> out;
@@ -153,6 +162,7 @@ std::vector<RaycastHit2D> Ray(const Vec2& origin, const Vec2& direction, float d
 
 Vec2 Physics2D::gravity() { return V(PhysicsSystem::Get().world().GetGravity()); }
 void Physics2D::setGravity(const Vec2& g) {
+    if (!PhysicsValuesOk(nullptr, "gravity", {g.x, g.y})) return;
     b2World& w = PhysicsSystem::Get().world();
     w.SetGravity(B(g));
     for (b2Body* b = w.GetBodyList(); b; b = b->GetNext())
@@ -192,6 +202,9 @@ std::vector<RaycastHit2D> Physics2D::RaycastAll(const Vec2& origin, const Vec2& 
 
 RaycastHit2D Physics2D::CircleCast(const Vec2& origin, float radius, const Vec2& direction, float distance,
                                    int layerMask) {
+    if (!PhysicsValuesOk(nullptr, "circle cast", {origin.x, origin.y, radius, direction.x, direction.y}) ||
+        std::isnan(distance))
+        return {};
     Vec2 dir = Direction(direction);
     float len = CastLength(dir, distance);
     radius = std::max(radius, 0.0f);

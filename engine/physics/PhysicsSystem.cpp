@@ -16,6 +16,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/ContactBook.h"
+#include "engine/physics/PhysicsValues.h"
 #include "engine/physics/RigidBody2D.h"
 #include "engine/physics/ShapeBuilder.h"
 
@@ -295,6 +296,7 @@ size_t PhysicsSystem::pendingEventCount() const { return impl_->contacts.pending
 
 void PhysicsSystem::Reset() {
     Impl& m = *impl_;
+    ResetPhysicsValueReports();
     m.contacts.Clear();
     for (auto& slot : m.bodies) {
         RigidBody2D* rb = slot.rb;
@@ -348,6 +350,17 @@ void WorldPose(const Transform& t, Vec2& pos, float& angle) {
     angle = AngleOf(t.rotation());
 }
 
+// Sizes, points and material of the shapes a collider would hand to Box2D.
+bool ShapesUsable(const Collider2D& c, const ShapeBuilder& sb) {
+    if (!PhysicsValuesOk(&c, "friction", {c.friction()})) return false;
+    for (auto& circle : sb.circles())
+        if (!PhysicsValuesOk(&c, "shape size", {circle.center.x, circle.center.y, circle.radius})) return false;
+    for (auto& poly : sb.polygons())
+        for (const Vec2& p : poly)
+            if (!PhysicsValuesOk(&c, "shape point", {p.x, p.y})) return false;
+    return true;
+}
+
 }  // namespace
 
 void PhysicsSystem::QueueMove(RigidBody2D& rb) {
@@ -365,6 +378,7 @@ void PhysicsSystem::RealizeBody(RigidBody2D& rb) {
     Vec2 pos;
     float angle;
     WorldPose(rb.transform(), pos, angle);
+    if (!PhysicsValuesOk(&rb, "position", {pos.x, pos.y, angle})) pos = {0, 0}, angle = 0;
     b2BodyDef d;
     d.type = ToB2(rb.bodyType_);
     d.position = B(pos);
@@ -598,6 +612,7 @@ void PhysicsSystem::BuildFixtures(Collider2D& c) {
         Vec2 pos;
         float angle;
         WorldPose(c.transform(), pos, angle);
+        if (!PhysicsValuesOk(&c, "position", {pos.x, pos.y, angle})) return;
         b2BodyDef d;
         d.type = b2_staticBody;
         d.position = B(pos);
@@ -610,6 +625,14 @@ void PhysicsSystem::BuildFixtures(Collider2D& c) {
     ColliderFrame(c, pos, angle, scale);
     ShapeBuilder sb(scale, pos, angle);
     c.BuildShapes(sb);
+    if (!ShapesUsable(c, sb)) {
+        // Left without shapes (and so without contacts) until it is next rebuilt.
+        if (c.ownBody_) {
+            impl_->world->DestroyBody(c.ownBody_);
+            c.ownBody_ = nullptr;
+        }
+        return;
+    }
     b2FixtureDef fd;
     fd.density = 1;
     fd.friction = c.friction_;
@@ -783,6 +806,7 @@ void PhysicsSystem::PrePhysics() {
         Vec2 pos;
         float angle;
         WorldPose(t, pos, angle);
+        if (!PhysicsValuesOk(slot.rb, "position", {pos.x, pos.y, angle})) continue;
         b2Vec2 bp = b->GetPosition();
         float ba = b->GetAngle();
         bool moved = std::abs(pos.x - bp.x) > kPosEps || std::abs(pos.y - bp.y) > kPosEps;
@@ -821,6 +845,7 @@ void PhysicsSystem::PrePhysics() {
             Vec2 pos;
             float angle;
             WorldPose(t, pos, angle);
+            if (!PhysicsValuesOk(c, "position", {pos.x, pos.y, angle})) continue;
             b2Vec2 bp = c->ownBody_->GetPosition();
             float ba = c->ownBody_->GetAngle();
             if (std::abs(pos.x - bp.x) > kPosEps || std::abs(pos.y - bp.y) > kPosEps ||

@@ -7,6 +7,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/PhysicsValues.h"
 
 namespace eng {
 
@@ -28,6 +29,15 @@ void RigidBody2D::Bind(Fields& f) {
 }
 
 void RigidBody2D::OnRealize() {
+    // Values read from data go in through the same check as the setters'.
+    if (!PhysicsValuesOk(this, "body setting (mass, drag or gravity scale)",
+                         {mass_, linearDrag_, angularDrag_, gravityScale_})) {
+        const RigidBody2D defaults;
+        mass_ = defaults.mass_;
+        linearDrag_ = defaults.linearDrag_;
+        angularDrag_ = defaults.angularDrag_;
+        gravityScale_ = defaults.gravityScale_;
+    }
     mass_ = std::max(mass_, 0.0001f);
     PhysicsSystem::Get().RealizeBody(*this);
 }
@@ -65,7 +75,7 @@ Vec2 RigidBody2D::velocity() const {
 }
 
 void RigidBody2D::setVelocity(const Vec2& v) {
-    if (bodyType_ == RigidbodyType2D::Static) return;
+    if (bodyType_ == RigidbodyType2D::Static || !PhysicsValuesOk(this, "velocity", {v.x, v.y})) return;
     pendingVelocity_ = v;
     if (b2Body* b = liveBody()) {
         b->SetLinearVelocity(B(v));
@@ -79,7 +89,7 @@ float RigidBody2D::angularVelocity() const {
 }
 
 void RigidBody2D::setAngularVelocity(float degreesPerSecond) {
-    if (bodyType_ == RigidbodyType2D::Static) return;
+    if (bodyType_ == RigidbodyType2D::Static || !PhysicsValuesOk(this, "angular velocity", {degreesPerSecond})) return;
     pendingAngularVelocity_ = degreesPerSecond;
     if (b2Body* b = liveBody()) {
         b->SetAngularVelocity(degreesPerSecond * kDegToRad);
@@ -90,6 +100,7 @@ void RigidBody2D::setAngularVelocity(float degreesPerSecond) {
 void RigidBody2D::AddForce(const Vec2& force, ForceMode2D mode) {
     b2Body* b = liveBody();
     if (!b || bodyType_ != RigidbodyType2D::Dynamic || !b->IsEnabled()) return;
+    if (!PhysicsValuesOk(this, "force", {force.x, force.y})) return;
     if (mode == ForceMode2D::Impulse) b->ApplyLinearImpulseToCenter(B(force), true);
     else b->ApplyForceToCenter(B(force), true);
 }
@@ -97,40 +108,45 @@ void RigidBody2D::AddForce(const Vec2& force, ForceMode2D mode) {
 void RigidBody2D::AddTorque(float torque, ForceMode2D mode) {
     b2Body* b = liveBody();
     if (!b || bodyType_ != RigidbodyType2D::Dynamic || !b->IsEnabled()) return;
+    if (!PhysicsValuesOk(this, "torque", {torque})) return;
     if (mode == ForceMode2D::Impulse) b->ApplyAngularImpulse(torque, true);
     else b->ApplyTorque(torque, true);
 }
 
 void RigidBody2D::MovePosition(const Vec2& p) {
-    if (bodyType_ == RigidbodyType2D::Static) return;
+    if (bodyType_ == RigidbodyType2D::Static || !PhysicsValuesOk(this, "move target", {p.x, p.y})) return;
     hasMove_ = true;
     movePos_ = p;
     PhysicsSystem::Get().QueueMove(*this);
 }
 
 void RigidBody2D::MoveRotation(float degrees) {
-    if (bodyType_ == RigidbodyType2D::Static) return;
+    if (bodyType_ == RigidbodyType2D::Static || !PhysicsValuesOk(this, "move rotation", {degrees})) return;
     hasMoveRotation_ = true;
     moveAngle_ = degrees * kDegToRad;
     PhysicsSystem::Get().QueueMove(*this);
 }
 
 void RigidBody2D::setMass(float mass) {
+    if (!PhysicsValuesOk(this, "mass", {mass})) return;
     mass_ = std::max(mass, 0.0001f);
     PhysicsSystem::Get().ApplyMass(*this);
 }
 
 void RigidBody2D::setLinearDrag(float drag) {
+    if (!PhysicsValuesOk(this, "linear drag", {drag})) return;
     linearDrag_ = std::max(drag, 0.0f);
     if (b2Body* b = liveBody()) b->SetLinearDamping(linearDrag_);
 }
 
 void RigidBody2D::setAngularDrag(float drag) {
+    if (!PhysicsValuesOk(this, "angular drag", {drag})) return;
     angularDrag_ = std::max(drag, 0.0f);
     if (b2Body* b = liveBody()) b->SetAngularDamping(angularDrag_);
 }
 
 void RigidBody2D::setGravityScale(float scale) {
+    if (!PhysicsValuesOk(this, "gravity scale", {scale})) return;
     gravityScale_ = scale;
     if (b2Body* b = liveBody()) {
         b->SetGravityScale(scale);

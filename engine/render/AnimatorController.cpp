@@ -15,14 +15,18 @@ bool Codec<AnimatorValue>::Read(const Json& j, AnimatorValue& v, Fields& f) {
         v.kind = AnimatorValue::Kind::Bool;
         v.number = j.get<bool>() ? 1.0f : 0.0f;
     } else if (j.is_number()) {
-        v.number = j.get<float>();
+        if (!detail::ReadFloat(j, v.number, f)) return false;
     } else if (j.is_string()) {
         v.kind = AnimatorValue::Kind::Text;
         v.text = j.get<std::string>();
     } else if (j.is_array() && !j.empty() && j.size() <= 4 &&
                std::all_of(j.begin(), j.end(), [](const Json& e) { return e.is_number(); })) {
         v.kind = AnimatorValue::Kind::List;
-        for (auto& e : j) v.list.push_back(e.get<float>());
+        for (size_t i = 0; i < j.size(); ++i) {
+            float x = 0;
+            if (!detail::ReadFloat(j[i], x, f, std::to_string(i))) return false;
+            v.list.push_back(x);
+        }
     } else {
         f.Error(std::string("expected a number, a boolean, a text or a list of up to 4 numbers, found ") +
                 detail::JsonKind(j));
@@ -45,7 +49,7 @@ bool Codec<AnimationKey>::Read(const Json& j, AnimationKey& v, Fields& f) {
         f.Error("expected a key [time, value]");
         return false;
     }
-    v.time = j[0].get<float>();
+    if (!detail::ReadFloat(j[0], v.time, f, "0")) return false;
     Fields sub = detail::ChildReader(f, j[1], "1");
     return Codec<AnimatorValue>::Read(j[1], v.value, sub);
 }

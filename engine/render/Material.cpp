@@ -118,7 +118,12 @@ bool Codec<FloatTable>::Read(const Json& j, FloatTable& v, Fields& f) {
             ok = false;
             continue;
         }
-        v[it.key()] = it.value().get<float>();
+        float x = 0;
+        if (!detail::ReadFloat(it.value(), x, f, it.key())) {
+            ok = false;
+            continue;
+        }
+        v[it.key()] = x;
     }
     return ok;
 }

@@ -44,12 +44,15 @@ const std::shared_ptr<Texture>& Disc() {
 }  // namespace
 
 bool Codec<FloatRange>::Read(const Json& j, FloatRange& v, Fields& f) {
+    float a = 0, b = 0;
     if (j.is_number()) {
-        v = FloatRange(j.get<float>());
+        if (!detail::ReadFloat(j, a, f)) return false;
+        v = FloatRange(a);
         return true;
     }
     if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) {
-        v = FloatRange(j[0].get<float>(), j[1].get<float>());
+        if (!detail::ReadFloat(j[0], a, f, "0") || !detail::ReadFloat(j[1], b, f, "1")) return false;
+        v = FloatRange(a, b);
         return true;
     }
     f.Error(std::string("expected a number or [min, max], found ") + detail::JsonKind(j));

@@ -49,7 +49,7 @@ int ReadKey(const Json& j, Fields& f, int minValues, int maxValues, float* out, 
     if (values < minValues || values > maxValues) return fail();
     for (size_t i = 0; i < n; ++i) {
         if (!j[i].is_number()) return fail();
-        out[i] = j[i].get<float>();
+        if (!detail::ReadFloat(j[i], out[i], f, std::to_string(i))) return -1;
     }
     return values;
 }
@@ -102,7 +102,7 @@ template <> struct Codec<SkeletonData::ColorKey> {
         // [time, "#rrggbb(aa)", "curve"?]
         if (j.is_array() && (j.size() == 2 || j.size() == 3) && j[0].is_number() && j[1].is_string()) {
             if (!Codec<Color>::Read(j[1], k.color, f)) return false;
-            k.time = j[0].get<float>();
+            if (!detail::ReadFloat(j[0], k.time, f, "0")) return false;
             if (j.size() == 3) {
                 float unused[1];
                 Json curveOnly = Json::array({0, j[2]});
@@ -128,7 +128,7 @@ template <> struct Codec<SkeletonData::AttachmentKey> {
             f.Error("expected a key [time, \"attachment\"] or [time, null]");
             return false;
         }
-        k.time = j[0].get<float>();
+        if (!detail::ReadFloat(j[0], k.time, f, "0")) return false;
         k.name = j[1].is_null() ? std::string() : j[1].get<std::string>();
         return true;
     }

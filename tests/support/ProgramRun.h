@@ -28,11 +28,6 @@ inline int RunDaru(const std::string& args, const std::string& env = "") {
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
-// `daru ARGS` run in the folder `dir` (an input script's relative screenshot and dump files land there).
-inline int RunDaruIn(const std::string& dir, const std::string& args) {
-    return RunDaru(args, "cd '" + dir + "' &&");
-}
-
 // A copy of the game's assets under `dir` whose boot scene has the launcher's cheat-panel switch
 // on (the designers' setting "_m开启歪瓜"); the path of the copy, or "" when it cannot be made.
 inline std::string AssetsWithCheatPanel(const std::string& dir) {

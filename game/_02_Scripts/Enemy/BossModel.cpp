@@ -29,14 +29,20 @@ void BossModel::AnimationState_Event(eng::TrackEntry&, const eng::SkeletonData::
     if (e.name == "撒钱" && !_Event_撒钱.empty()) _Event_撒钱.Raise();
 }
 
+// A skeleton without data (its asset missing: a load error said so) has no animation state; the
+// model then plays nothing, as PlayerModel does.
+eng::AnimationState* BossModel::State() const { return _SkelAni ? _SkelAni->animationState() : nullptr; }
+
 void BossModel::F_播放动画(int trackIndex, std::string_view aniName, bool loop) {
-    eng::AnimationState& state = *_SkelAni->animationState();
+    if (!State()) return;
+    eng::AnimationState& state = *State();
     eng::TrackEntryPtr cur = state.GetCurrent(trackIndex);
     if (!cur || cur->animationName() != aniName) state.SetAnimation(trackIndex, aniName, loop);
 }
 
 void BossModel::F_播放动画(int trackIndex, std::string_view aniName, bool loop, bool 有过度) {
-    eng::AnimationState& state = *_SkelAni->animationState();
+    if (!State()) return;
+    eng::AnimationState& state = *State();
     if (有过度) {
         eng::TrackEntryPtr cur = state.GetCurrent(trackIndex);
         if (cur && cur->animationName() == aniName) return;
@@ -49,11 +55,11 @@ void BossModel::F_播放动画(int trackIndex, std::string_view aniName, bool lo
 }
 
 void BossModel::F_重新播放动画(int trackIndex, std::string_view aniName, bool loop) {
-    _SkelAni->animationState()->SetAnimation(trackIndex, aniName, loop);
+    if (eng::AnimationState* state = State()) state->SetAnimation(trackIndex, aniName, loop);
 }
 
 void BossModel::F_添加动画列表(int trackIndex, std::string_view aniName, bool loop) {
-    _SkelAni->animationState()->AddAnimation(trackIndex, aniName, loop, 0);
+    if (eng::AnimationState* state = State()) state->AddAnimation(trackIndex, aniName, loop, 0);
 }
 
 void BossModel::DOFade(float targetAlpha, float duration) {

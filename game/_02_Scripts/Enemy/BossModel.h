@@ -38,6 +38,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    eng::AnimationState* State() const;  // nullptr without skeleton data
     void AnimationState_Event(eng::TrackEntry& entry, const eng::SkeletonData::Event& e);
 
     float _mAniSpeed = 1;

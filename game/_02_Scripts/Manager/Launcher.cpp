@@ -13,6 +13,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Runner.h"
 #include "engine/core/Scenes.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/tween/TweenTargets.h"
@@ -20,6 +21,19 @@
 #include "engine/ui/Text.h"
 
 ENG_REGISTER(Launcher);
+
+namespace {
+// The boot scene is nothing but its Launcher: without one the program would sit on the boot
+// screen for ever. A fatal data error naming the scene's file instead.
+void RequireLauncherInBoot(const std::string& scene, const std::string& file) {
+    const auto& build = eng::Scenes::BuildList();
+    if (build.empty() || scene != build.front()) return;
+    if (eng::Scenes::FindObjectOfType<Launcher>()) return;
+    eng::App::FatalError(file + ": the boot scene has no active Launcher (启动场景缺少 Launcher)");
+}
+[[maybe_unused]] const bool kBootCheck =
+    (eng::Runner::hooks().firstSceneLoaded.push_back(RequireLauncherInBoot), true);
+}  // namespace
 
 void Launcher::Bind(eng::Fields& f) {
     eng::Script::Bind(f);

@@ -43,6 +43,7 @@ struct ArenaRun {
     int shots = 0;
 };
 
+// The script's screenshots and dumps land in the screenshots folder.
 ArenaRun Play(const std::string& scene, int seed, double seconds, const std::string& script, const std::string& tag) {
     const std::string dir = ::testing::TempDir() + "boss-" + tag + "-";
     {
@@ -50,7 +51,7 @@ ArenaRun Play(const std::string& scene, int seed, double seconds, const std::str
     }
     EXPECT_EQ(RunDaru("--headless --scene " + scene + " --seed " + std::to_string(seed) + " --seconds " +
                       std::to_string(seconds) + " --input " + dir + "input.txt --trace " + dir + "trace.jsonl --prefs " +
-                      dir + "prefs.json"),
+                      dir + "prefs.json --output " + Shots()),
               0);
     ArenaRun r;
     std::set<std::string> names;
@@ -110,7 +111,8 @@ TEST(BossArena, EachAttackAloneShowsItsStepsItsProjectilesAndItsHitsOnTheDaru) {
         for (int seed = c.seed; seed < c.seed + tries && !landed; ++seed) {
             std::filesystem::remove(png);
             r = Play("BossArena_" + std::to_string(c.id), seed, c.seconds,
-                     std::to_string(c.shotAt) + " screenshot " + png + "\n", std::to_string(c.id));
+                     std::to_string(c.shotAt) + " screenshot boss-" + std::to_string(c.id) + ".png\n",
+                     std::to_string(c.id));
             landed = r.hits.count(c.damage) ? r.hits.at(c.damage) : 0;
         }
         ASSERT_GE(r.attacks.size(), 2u);
@@ -158,13 +160,13 @@ TEST(BossArena, RandomAttacksFor60SecondsWithSeed1ShowEveryAttack) {
 TEST(BossArena, TheBossKilledEndsTheGameWithTheDarusEndingAndItsBarPassesThroughThreeSegments) {
     // The arena's hook hits the boss for 100 every 0.5 s from 1.5 s: 999 -> ... -> -1 at 6 s.
     const std::string shots = Shots();
-    const std::string dump = ::testing::TempDir() + "boss-kill-end.json";
+    const std::string dump = shots + "/boss-kill-end.json";
     const char* names[] = {"full", "segment1", "segment2", "segment3", "dead"};
     const double times[] = {1.0, 2.8, 4.3, 5.8, 7.5};
     std::string script;
     for (int i = 0; i < 5; ++i)
-        script += std::to_string(times[i]) + " screenshot " + shots + "/boss-bar-" + names[i] + ".png\n";
-    script += "9.5 dump " + dump + "\n";
+        script += std::to_string(times[i]) + " screenshot boss-bar-" + names[i] + ".png\n";
+    script += "9.5 dump boss-kill-end.json\n";
     const ArenaRun r = Play("BossArena_击杀", 1, 10, script, "kill");
     for (const std::string& e : r.errors) ADD_FAILURE() << "unexpected error: " << e;
 

@@ -74,11 +74,10 @@ TEST(ExampleRun, BootsIntoTheMainMenuWhereTheCameraFollowsTheTargetInsideTheBord
                "3.9 key up d\n"
                "4.0 pad stick left -1 0\n"
                "4.5 pad stick left 0 0\n"
-               "5.0 screenshot "
-            << shot << "\n";
+               "5.0 screenshot example.png\n";
     }
     ASSERT_EQ(RunDaru("--headless --scene KRM_Example_Boot --seconds 5.5 --seed 1 --input " + script + " --trace " +
-                      trace + " --prefs " + dir + "example-prefs.json"),
+                      trace + " --prefs " + dir + "example-prefs.json --output " + shots),
               0);
     const auto t = ReadTrace(trace);
 
@@ -147,7 +146,7 @@ TEST(ExampleRun, RunsInTheWindowToo) {
     const std::string trace = dir + "example-window-trace.jsonl", script = dir + "example-window-input.txt";
     const std::string shot = dir + "example-window.png";
     std::filesystem::remove(shot);
-    std::ofstream(script) << "1.5 key down d\n2.2 screenshot " << shot << "\n";
+    std::ofstream(script) << "1.5 key down d\n2.2 screenshot example-window.png\n";  // beside the script
     const std::string lsan = "suppressions=" + std::string(DARU_SOURCE_DIR) + "/tests/e2e/lsan.supp";
     ASSERT_EQ(RunDaru("--scene KRM_Example_Boot --seconds 2.5 --seed 1 --input " + script + " --trace " + trace +
                           " --prefs " + dir + "example-window-prefs.json",

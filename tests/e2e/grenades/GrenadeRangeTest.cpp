@@ -33,11 +33,11 @@ TEST(GrenadeRange, GrenadesThrownAtTheTargetHitItExplodeAndGo) {
     {
         std::ofstream out(script);
         out << "# the second grenade's explosion, then the third grenade in the air\n"
-               "1.95 screenshot " << png << "\n"
-               "2.7 screenshot " << flight << "\n";
+               "1.95 screenshot grenade-range.png\n"
+               "2.7 screenshot grenade-range-flight.png\n";
     }
     ASSERT_EQ(RunDaru("--headless --scene GrenadeRange --seed 1 --seconds 5 --input " + script + " --trace " + trace +
-                      " --prefs " + dir + "grenade-range-prefs.json"),
+                      " --prefs " + dir + "grenade-range-prefs.json --output " + shots),
               0);
     const auto t = ReadTrace(trace);
 

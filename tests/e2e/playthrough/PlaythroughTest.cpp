@@ -46,9 +46,8 @@ Game Play(const std::string& script) {
     const std::string assets = program_run::AssetsWithCheatPanel(dir);
     EXPECT_FALSE(assets.empty());
     Game g;
-    g.code = program_run::RunDaruIn(Shots(), "--headless --seconds 100 --seed 1 --assets " + assets + " --input " +
-                                                 Script(script) + " --trace " + dir + "trace.jsonl --prefs " + dir +
-                                                 "prefs.json");
+    g.code = program_run::RunDaru("--headless --seconds 100 --seed 1 --assets " + assets + " --input " + Script(script) +
+                                  " --trace " + dir + "trace.jsonl --prefs " + dir + "prefs.json --output " + Shots());
     g.trace = program_run::ReadTrace(dir + "trace.jsonl");
     for (const json& e : g.trace) {
         const std::string ev = e["ev"];

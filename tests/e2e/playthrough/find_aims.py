@@ -136,7 +136,7 @@ def main():
     at = o.start
     while at < o.until and fell is None:
         times = [at + 0.1 * i for i in range(10)]
-        dumps = ['%s dump %s/d%d.json' % (stamp(t), work, i) for i, t in enumerate(times)]
+        dumps = ['%s dump d%d.json' % (stamp(t), i) for i, t in enumerate(times)]  # beside the script
         with open(work + '/s.txt', 'w', encoding='utf-8') as f:
             f.write('\n'.join(base + grants + fight + [l for l in during if 'screenshot' not in l and 'dump' not in l]
                               + dumps) + '\n')

@@ -2,6 +2,7 @@
 // refused, a run without a display falls back to headless, the trace names the seed used, and
 // a recorded session replays cleanly.
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -151,9 +152,8 @@ TEST(RunnerInput, ARecordedSessionReplaysWithNoWarning) {
 
 TEST(RunnerInput, ScriptCommandsReachTheRunner) {
     const std::string dir = Dir(), script = dir + "commands.txt", trace = dir + "commands.jsonl";
-    const std::string shot = dir + "small.png", dump = dir + "state.json";
-    std::ofstream(script) << "f0 screen 270 480\nf2 screenshot " << shot << "\nf3 dump " << dump
-                          << "\nf4 dump " << dir << "no-such-folder/state.json\n";
+    const std::string shot = dir + "small.png", dump = dir + "state.json";  // beside the script
+    std::ofstream(script) << "f0 screen 270 480\nf2 screenshot small.png\nf3 dump state.json\nf4 dump no-such-folder/state.json\n";
     ASSERT_EQ(Daru("--headless --scene InputTest --frames 6 --input " + script + " --trace " + trace).code, 0);
     std::vector<bool> dumps;
     for (auto& e : ReadTrace(trace)) {
@@ -203,4 +203,101 @@ TEST(RunnerStartUp, MissingOrCorruptProjectSettingsStopStartUpNamingTheFile) {
         EXPECT_THAT(r.err, HasSubstr("daru: project settings: ")) << c.what;
         EXPECT_THAT(r.err, HasSubstr(assets + "/Settings/project.json")) << c.what;
     }
+}
+
+// Options and inputs that would touch what the run does not own, or that it could not honour,
+// are refused before the first frame with the usage (2) and a reason; outputs that fail end the
+// run with their own code (4) and one message.
+TEST(RunnerOptions, BadPathsAndFailingOutputsAreRefusedWithTheirReason) {
+    const std::string dir = Dir() + "paths/";
+    fs::remove_all(dir);
+    fs::create_directories(dir + "folder");
+    ASSERT_EQ(mkfifo((dir + "fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", dir + "to-null");
+    std::ofstream(dir + "absolute.txt") << "0.5 key tap j\nf3 dump " << dir << "state.json\n";
+    std::ofstream(dir + "up.txt") << "# a comment\nf1 screenshot ../shot.png\n";
+    struct Case {
+        std::string args;
+        int code;
+        bool usage;  // options refused as they are read come with the usage
+        std::string error;
+    };
+    const Case cases[] = {
+        {"--prefs /dev/null", 2, true, "daru: --prefs: /dev/null is a device, not a regular file"},
+        {"--prefs " + dir + "to-null", 2, true, "is a device, not a regular file"},
+        {"--prefs " + dir + "fifo", 2, true, "daru: --prefs: " + dir + "fifo is a FIFO, not a regular file"},
+        {"--prefs " + dir + "folder", 2, true, "daru: --prefs: " + dir + "folder is a folder, not a file"},
+        {"--scene ''", 2, true, "daru: --scene: expected the name of a scene"},
+        {"--output " + dir + "missing", 2, true, "daru: --output: expected an existing folder"},
+        {"--trace " + dir + "folder", 2, false, "daru: --trace: " + dir + "folder is a folder, not a file"},
+        {"--record " + dir + "folder", 2, false, "daru: --record: " + dir + "folder is a folder, not a file"},
+        {"--input " + dir + "absolute.txt", 2, false,
+         "absolute.txt: line 2: dump: \"" + dir + "state.json\" is an absolute path"},
+        {"--input " + dir + "up.txt", 2, false, "up.txt: line 2: screenshot: \"../shot.png\" leaves the output folder"},
+        {"--trace /dev/full", 4, false, "daru: cannot write the trace to /dev/full: No space left on device"},
+        {"--record /dev/full", 4, false, "daru: cannot write the input recording /dev/full: No space left on device"},
+    };
+    for (const Case& c : cases) {
+        Result r = Daru("--headless --frames 30 --scene InputTest --prefs " + dir + "p.json " + c.args);
+        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.err;
+        EXPECT_EQ(Occurrences(r.err, c.error), 1) << c.args << "\n" << r.err;
+        EXPECT_EQ(Occurrences(r.err, "usage: daru") > 0, c.usage) << c.args;
+        EXPECT_LT(r.seconds, 60) << c.args << ": nothing blocks";
+    }
+    EXPECT_FALSE(fs::exists(dir + "state.json"));
+    EXPECT_TRUE(fs::is_fifo(dir + "fifo") && fs::is_symlink(dir + "to-null")) << "left as they were";
+}
+
+// The script's files go to the run's output folder: the script's own, or --output; a symbolic
+// link there that leads outside is not followed out (the command fails, the run goes on).
+TEST(RunnerInput, ScriptFilesStayInsideTheOutputFolder) {
+    const std::string dir = Dir() + "output/";
+    fs::remove_all(dir);
+    fs::create_directories(dir + "scripts");
+    fs::create_directories(dir + "out/sub");
+    fs::create_directories(dir + "elsewhere");
+    fs::create_symlink(dir + "elsewhere", dir + "out/away");
+    const std::string script = dir + "scripts/s.txt", trace = dir + "t.jsonl";
+    std::ofstream(script) << "f1 dump a.json\nf2 dump sub/b.json\nf3 dump away/c.json\n";
+
+    EXPECT_EQ(Daru("--headless --frames 5 --scene InputTest --input " + script + " --trace " + trace).code, 0);
+    EXPECT_TRUE(fs::exists(dir + "scripts/a.json")) << "beside the script by default";
+
+    Result r = Daru("--headless --frames 5 --scene InputTest --input " + script + " --trace " + trace + " --output " +
+                    dir + "out");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(fs::exists(dir + "out/a.json"));
+    EXPECT_TRUE(fs::exists(dir + "out/sub/b.json"));
+    EXPECT_FALSE(fs::exists(dir + "elsewhere/c.json")) << "not through the link";
+    std::vector<bool> ok;
+    int refused = 0;
+    for (auto& e : ReadTrace(trace)) {
+        if (e["ev"] == "dump") ok.push_back(e["ok"]);
+        if (e["ev"] == "log" && e["level"] == "error" &&
+            e["msg"].get<std::string>().find("\"away/c.json\" leads outside the output folder") != std::string::npos)
+            ++refused;
+    }
+    EXPECT_EQ(ok, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(refused, 1);
+}
+
+// A boot scene without its Launcher would sit on the boot screen: a fatal data error naming the file.
+TEST(RunnerStartUp, ABootSceneWithoutItsLauncherIsAFatalDataError) {
+    const std::string assets = Dir() + "no-launcher-assets";
+    fs::remove_all(assets);
+    fs::copy(std::string(DARU_SOURCE_DIR) + "/assets", assets, fs::copy_options::recursive);
+    fs::copy_file(std::string(DARU_SOURCE_DIR) + "/tests/game/baddata/fixture/damaged/Boot.no-launcher.json",
+                  assets + "/Scenes/Boot.json", fs::copy_options::overwrite_existing);
+    const std::string trace = Dir() + "no-launcher.jsonl";
+    Result r = Daru("--headless --seconds 5 --assets " + assets + " --trace " + trace + " --prefs " + Dir() + "nl.json");
+    EXPECT_EQ(r.code, 3);
+    EXPECT_THAT(r.err, HasSubstr("daru: " + assets + "/Scenes/Boot.json: the boot scene has no active Launcher"));
+    const auto t = ReadTrace(trace);
+    const nlohmann::json* ended = Find(t, "run_ended");
+    ASSERT_NE(ended, nullptr);
+    EXPECT_EQ((*ended)["frames"], 0) << "before the first frame";
+    // Nothing else of the data is broken: the game runs from its menu.
+    EXPECT_EQ(Daru("--headless --frames 30 --scene MainMenu_New --assets " + assets + " --prefs " + Dir() + "nl.json")
+                  .code,
+              0);
 }

@@ -50,32 +50,35 @@ TEST(Sandbox, TheDaruWalksSwitchesBreaksAChestAndPicksUpItsItem) {
     const std::string dir = ::testing::TempDir() + "sandbox-";
     const std::string shots = std::string(DARU_BIN_DIR) + "/screens";
     std::filesystem::create_directories(shots);
-    const std::string png = shots + "/sandbox.png";
+    const std::string png = dir + "shot.png";
     std::filesystem::remove(png);
     const std::string dump0 = dir + "d0.json", dumpWalk = dir + "d1.json", dumpJ1 = dir + "d2.json",
                       dumpJ2 = dir + "d3.json";
     {
-        // The attack stick's centre is at (420, 150) on the 540x960 headless screen.
+        // The attack stick's centre is at (420, 150) on the 540x960 headless screen. The files
+        // land beside the script.
         std::ofstream out(dir + "input.txt");
-        out << "0.25 dump " << dump0 << "\n"
+        out << "0.25 dump sandbox-d0.json\n"
                "0.3 key down d\n"
                "0.6 key up d\n"
-               "0.7 dump " << dumpWalk << "\n"
+               "0.7 dump sandbox-d1.json\n"
                "0.8 key tap j\n"
-               "1.0 dump " << dumpJ1 << "\n"
+               "1.0 dump sandbox-d2.json\n"
                "1.2 key tap j\n"
-               "1.4 dump " << dumpJ2 << "\n"
+               "1.4 dump sandbox-d3.json\n"
                "1.5 mouse move 420 150\n"
                "1.52 mouse down left\n"
                "1.6 mouse move 505 150\n"
                "3.0 mouse up left\n"
-               "3.2 screenshot " << png << "\n"
+               "3.2 screenshot sandbox-shot.png\n"
                "3.4 key down d\n"
                "4.2 key up d\n";
     }
     ASSERT_EQ(RunDaru("--headless --scene Sandbox --seed 1 --seconds 5.5 --input " + dir + "input.txt --trace " + dir +
                       "trace.jsonl --prefs " + dir + "prefs.json"),
               0);
+    std::error_code copied;
+    std::filesystem::copy_file(png, shots + "/sandbox.png", std::filesystem::copy_options::overwrite_existing, copied);
 
     // The walk: the Daru moved right along the ground.
     auto daru = [&](const std::string& file) {

@@ -58,7 +58,7 @@ TEST(VolumesAcrossRuns, TheMusicVolumeSetInSettingsIsStoredAndAppliedInTheNextRu
     EXPECT_FLOAT_EQ(stored["float"]["_Slider_音效"].get<float>(), 1);
 
     // Run 2: the same file; the slider and the music source have the stored value from the start.
-    Write(dir + "look.txt", "1.0 dump " + dir + "dump.json\n");
+    Write(dir + "look.txt", "1.0 dump dump.json\n");  // beside the script
     ASSERT_EQ(program_run::RunDaru("--headless --seconds 1.1 --seed 1 --input " + dir + "look.txt --prefs " + prefs), 0);
     json dump = json::parse(std::ifstream(dir + "dump.json"));
     const json* slider = Component(dump, "/Mgr_UI/UI_Pause/Card/音乐/Slider", "Slider");

@@ -39,7 +39,7 @@ TEST(WindowRun, RealKeysWalkTheDaruInTheSandbox) {
     constexpr int kDumps = 24;
     {
         std::ofstream out(script);
-        for (int i = 0; i < kDumps; ++i) out << 0.5 * (i + 1) << " dump " << dir << "sandbox-" << i << ".json\n";
+        for (int i = 0; i < kDumps; ++i) out << 0.5 * (i + 1) << " dump sandbox-" << i << ".json\n";  // beside it
     }
     // Once the window is up and the scene has loaded: hold D for a second and a half.
     const std::string keys = "DISPLAY=" + x.display() +

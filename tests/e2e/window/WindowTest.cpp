@@ -51,7 +51,7 @@ TEST(WindowRun, PlayOpensTheWindowAndDrawsTheBootScene) {
     const std::string dir = OutDir();
     const std::string shot = dir + "boot.png", trace = dir + "boot-trace.jsonl", script = dir + "boot-input.txt";
     std::filesystem::remove(shot);
-    std::ofstream(script) << "1 screenshot " << shot << "\n";
+    std::ofstream(script) << "1 screenshot boot.png\n";  // beside the script
     int rc = program_run::RunDaru("--seconds 3 --seed 1 --input " + script + " --trace " + trace + " --prefs " + dir +
                                       "boot-prefs.json",
                                   "DISPLAY=" + x.display() + " SDL_VIDEODRIVER=x11 LSAN_OPTIONS=${LSAN_OPTIONS:-" +

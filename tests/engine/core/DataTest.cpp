@@ -1,6 +1,7 @@
 // Data assets, load errors, preferences and random numbers.
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -83,7 +84,8 @@ TEST_F(DataTest, PreferencesSurviveCorruptionAndWriteAtomically) {
     // One bad entry: the others stay; the bad file is kept.
     {
         std::ofstream o(file, std::ios::trunc);
-        o << R"({"int": {"n": 5, "bad": "x", "huge": 4294967301, "low": -2147483649}, "float": {"f": 1.5}})";
+        o << R"({"int": {"n": 5, "bad": "x", "huge": 4294967301, "low": -2147483649},)"
+          << R"( "float": {"f": 1.5, "big": 1e300, "small": -3.5e38}})";
     }
     LogCapture log;
     Preferences::Open(file);
@@ -92,6 +94,8 @@ TEST_F(DataTest, PreferencesSurviveCorruptionAndWriteAtomically) {
     EXPECT_FALSE(Preferences::HasKey("bad"));
     EXPECT_FALSE(Preferences::HasKey("huge")) << "an int entry beyond the int range would read back wrapped";
     EXPECT_FALSE(Preferences::HasKey("low"));
+    EXPECT_FALSE(Preferences::HasKey("big")) << "a float entry beyond a float's range";
+    EXPECT_FALSE(Preferences::HasKey("small"));
     EXPECT_TRUE(fs::exists(file + ".corrupt"));
     EXPECT_EQ(log.Count(LogLevel::Warning, "preferences"), 1);
 
@@ -270,4 +274,59 @@ TEST_F(DataTest, AResourceRootKeepsItsOwnNamesAndResolvesItsFilesPathsInside) {
     ASSERT_TRUE(j);
     EXPECT_EQ((*j)["type"], "twin.ProbeData");
     EXPECT_EQ((*j)["next"]["asset"], "T/Other");
+}
+
+// The store's file: a symbolic link is written through (the link stays), a file over the size
+// cap is damaged (kept aside, defaults), what is neither a regular file nor missing is refused as
+// the store, and a save that fails is said once on standard error.
+TEST_F(DataTest, PreferenceFilesThroughLinksOverTheCapOrNotRegular) {
+    const std::string dir = ::testing::TempDir() + "prefs_files/";
+    fs::remove_all(dir);
+    fs::create_directories(dir + "real");
+    const std::string link = dir + "link.json", target = dir + "real/target.json";
+    fs::create_symlink("real/target.json", link);  // dangling until the first save
+    Preferences::Open(link);
+    Preferences::SetInt("n", 3);
+    EXPECT_TRUE(fs::is_symlink(link)) << "the link is kept";
+    EXPECT_TRUE(fs::is_regular_file(target)) << "the save went to its target";
+    EXPECT_FALSE(fs::exists(target + ".tmp"));
+    Preferences::Open(link);
+    EXPECT_EQ(Preferences::GetInt("n"), 3);
+
+    // A 100 MB file (sparse, so made at once) is not read.
+    const std::string big = dir + "big.json";
+    std::ofstream(big) << R"({"int": {"n": 1}})";
+    fs::resize_file(big, 100u << 20);
+    LogCapture log;
+    Preferences::Open(big);
+    EXPECT_FALSE(Preferences::HasKey("n"));
+    EXPECT_EQ(log.Count(LogLevel::Warning, "it is damaged; using defaults (the bad file is kept as " + big + ".corrupt)"),
+              1);
+    EXPECT_FALSE(fs::exists(big));
+    EXPECT_EQ(fs::file_size(big + ".corrupt"), 100u << 20);
+    Preferences::SetInt("n", 2);
+    EXPECT_LT(fs::file_size(big), 100u) << "the next save writes a fresh store";
+
+    std::string why;
+    EXPECT_TRUE(Preferences::UsablePath(dir + "missing.json", &why));
+    EXPECT_TRUE(Preferences::UsablePath(link, &why));
+    EXPECT_FALSE(Preferences::UsablePath("/dev/null", &why));
+    EXPECT_EQ(why, "/dev/null is a device, not a regular file");
+    EXPECT_FALSE(Preferences::UsablePath(dir + "real", &why));
+    EXPECT_EQ(why, dir + "real is a folder, not a file");
+    ASSERT_EQ(mkfifo((dir + "fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(Preferences::UsablePath(dir + "fifo", &why));
+    Preferences::Open(dir + "fifo");  // read as no store at all, without blocking
+    EXPECT_EQ(Preferences::GetInt("n", 42), 42);
+    EXPECT_FALSE(Preferences::Save());
+
+    // A store under a regular file cannot be written: said on standard error once.
+    Preferences::Open(big + "/p.json");
+    ::testing::internal::CaptureStderr();
+    Preferences::SetInt("a", 1);
+    Preferences::SetInt("b", 2);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "daru: cannot save preferences to " + big + "/p.json: cannot create " + big + "/p.json.tmp\n");
+    EXPECT_EQ(Preferences::GetInt("b"), 2) << "the values last for the run";
+    fs::remove_all(dir);
 }
