@@ -78,10 +78,6 @@ std::vector<Collider2D*> PointOverlaps(const Vec2& p, int mask, bool firstOnly) 
 std::vector<Collider2D*> ShapeOverlaps(const b2Shape& shape, const b2Transform& xf, int mask, bool firstOnly) {
     std::vector<Collider2D*> out;
     if (!PhysicsValuesOk(nullptr, "overlap query", {xf.p.x, xf.p.y, xf.q.s, xf.q.c, shape.m_radius})) return out;
-    if (shape.GetType() == b2Shape::e_polygon) {
-        const auto& poly = static_cast<const b2PolygonShape&>(shape);
-        if (!PhysicsValuesOk(nullptr, "overlap box size", {poly.m_vertices[0].x, poly.m_vertices[0].y})) return out;
-    }
     b2AABB box;
     shape.ComputeAABB(&box, xf, 0);
     Query(box, [&](b2Fixture* f) {
@@ -276,11 +272,13 @@ b2PolygonShape BoxShape(const Vec2& size) {
 }  // namespace
 
 std::vector<Collider2D*> Physics2D::OverlapBoxAll(const Vec2& point, const Vec2& size, float angle, int layerMask) {
+    if (!PhysicsValuesOk(nullptr, "overlap box size", {size.x, size.y})) return {};
     b2PolygonShape box = BoxShape(size);
     return ShapeOverlaps(box, b2Transform(B(point), b2Rot(angle * b2_pi / 180.0f)), layerMask, false);
 }
 
 Collider2D* Physics2D::OverlapBox(const Vec2& point, const Vec2& size, float angle, int layerMask) {
+    if (!PhysicsValuesOk(nullptr, "overlap box size", {size.x, size.y})) return nullptr;
     b2PolygonShape box = BoxShape(size);
     auto v = ShapeOverlaps(box, b2Transform(B(point), b2Rot(angle * b2_pi / 180.0f)), layerMask, true);
     return v.empty() ? nullptr : v.front();

@@ -49,7 +49,7 @@ TEST(DamagedAssets, EachGivesItsErrorAndNothingElseChanges) {
          {"/objects/1/children/0/transform/position/0", "/objects/1/children/1/transform/position/0",
           "/objects/1/children/2/transform/position/0", "/objects/1/children/3/transform/position/0",
           "/objects/1/children/4/transform/position/0"}},
-        {"SOData_数值.speed-1e39.json", "Resources/SOData/SOData_数值.json", "--seconds 9 --scene BossArena",
+        {"SOData_数值.speed-1e39.json", "Resources/SOData/SOData_数值.json", "--seconds 9 --scene BossArena_3",
          "Enemy_Boss_丑化弹", {"/_玩家移动速度"}},
     };
     for (const Case& c : cases) {

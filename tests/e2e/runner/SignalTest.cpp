@@ -122,6 +122,9 @@ TEST(RunnerSignals, EndTheRunAsAQuitDoesWithTheirOwnCode) {
         const std::string recording = ss.str();
         ASSERT_FALSE(recording.empty());
         EXPECT_EQ(recording.back(), '\n');
-        EXPECT_NE(recording.find("f" + std::to_string(t[endedAt]["frames"].get<int>()) + " dt "), std::string::npos);
+        std::string lastFrame = "f";  // appended, not concatenated: GCC 12 warns on "f" + string
+        lastFrame += std::to_string(t[endedAt]["frames"].get<int>());
+        lastFrame += " dt ";
+        EXPECT_NE(recording.find(lastFrame), std::string::npos);
     }
 }

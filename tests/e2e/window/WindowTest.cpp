@@ -110,7 +110,8 @@ TEST(WindowRun, ASoftwareRendererLeavesTheDrawingToTheRasterizerAndTheMenuLooksT
         r.shot = name + ".png";
         r.trace = name + "-trace.jsonl";
         std::filesystem::remove(r.shot);
-        std::ofstream(name + "-input.txt") << "3 screenshot " << r.shot << "\n";
+        // The script's paths are relative to its own folder.
+        std::ofstream(name + "-input.txt") << "3 screenshot drawing-" << r.drawing << ".png\n";
         const int rc = program_run::RunDaru("--seconds 3.5 --seed 1 --input " + name + "-input.txt --trace " + r.trace +
                                                 " --prefs " + name + "-prefs.json",
                                             "DISPLAY=" + x.display() + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " +
