@@ -66,7 +66,8 @@ BENCHMARK(BM_DirectCalls);
 // is no-ops run once per batch; elsewhere the loops stay where the compiler puts them).
 template <int Skip> inline void PlaceNextLoop() {
 #if defined(__x86_64__) || defined(__i386__)
-    asm volatile(".p2align 6\n\t.skip %c0, 0x90" ::"i"(Skip));
+    if constexpr (Skip > 0) asm volatile(".p2align 6\n\t.skip %c0, 0x90" ::"i"(Skip));
+    else asm volatile(".p2align 6");  // the assembler warns of a skip of 0
 #endif
 }
 
