@@ -55,7 +55,7 @@ TEST_F(BossAttackTest, TheDashGoesBesideThePlayerThenChargesThroughHim) {
     const float full = pc._Data()._Curr生命();
     Start(b, b.Cor_冲刺());
     EXPECT_TRUE(b._暂停追击);
-    EXPECT_FLOAT_EQ(b._C_伤害检测->_伤害, b._冲刺伤害);
+    EXPECT_FLOAT_EQ(b._C_伤害检测->_伤害, Tuning()._冲刺伤害);
     EXPECT_EQ(Sfx("BOSS_冲刺_SFX"), 1);
     float nearSide = 1e9f, nearPlayer = 1e9f;
     int steps = 0;
@@ -69,9 +69,9 @@ TEST_F(BossAttackTest, TheDashGoesBesideThePlayerThenChargesThroughHim) {
     ASSERT_FALSE(b._是否释放技能中) << "the dash ends";
     EXPECT_LT(nearSide, 1.5f + 25 * 0.02f) << "the run reaches the point beside the player";
     EXPECT_LT(nearPlayer, 1.0f) << "the charge goes through the player";
-    EXPECT_FLOAT_EQ(pc._Data()._Curr生命(), full - b._冲刺伤害) << "one dash hit";
+    EXPECT_FLOAT_EQ(pc._Data()._Curr生命(), full - Tuning()._冲刺伤害) << "one dash hit";
     EXPECT_FALSE(b._暂停追击);
-    EXPECT_FLOAT_EQ(b._C_伤害检测->_伤害, b._碰撞伤害) << "the body's own damage again";
+    EXPECT_FLOAT_EQ(b._C_伤害检测->_伤害, Tuning()._碰撞伤害) << "the body's own damage again";
     EXPECT_EQ(b._Tsf_Model->localPosition(), Vec3(0, 1, 0));
     EXPECT_EQ(b._Tsf_Model->localScale(), Vec3(1, 1, 1));
     EXPECT_EQ(Track(*b._BossModel, 0), "待机");
@@ -223,7 +223,7 @@ TEST_F(BossAttackTest, EveryMoneyThrowGivesOneVolleyEvenWhileThePreviousThrowSti
     Steps(150);
     EXPECT_EQ(Scenes::FindObjectsOfType<Enemy_Boss_钞票>().size(), 8u) << "four banknotes per throw";
     for (Enemy_Boss_钞票* n : Scenes::FindObjectsOfType<Enemy_Boss_钞票>()) {
-        EXPECT_FLOAT_EQ(n->_C_伤害检测->_伤害, b._钞票落地弹伤害);
+        EXPECT_FLOAT_EQ(n->_C_伤害检测->_伤害, Tuning()._钞票落地弹伤害);
         EXPECT_TRUE(n->F_已落地());
     }
     EXPECT_EQ(Sfx("BOSS_钱堆落地_SFX"), 8);
@@ -240,7 +240,7 @@ TEST_F(BossAttackTest, TheLaserAimsAtThePlayerAndIsHiddenWhenTheAttackEndsEvenWi
     EXPECT_FALSE(laser.object().activeSelf());
     Steps(27);
     ASSERT_TRUE(laser.object().activeSelf());
-    EXPECT_FLOAT_EQ(laser._C_伤害检测->_伤害, b._封杀弹伤害);
+    EXPECT_FLOAT_EQ(laser._C_伤害检测->_伤害, Tuning()._封杀弹伤害);
     const Vec2 toPlayer = glm::normalize(Vec2(3, -2) - XY(laser.transform().position()));
     EXPECT_NEAR(glm::dot(XY(laser.transform().right()), toPlayer), 1, 1e-4f);
     const int steps = 27 + RunUntilIdle(b, 10);
@@ -270,7 +270,7 @@ TEST_F(BossAttackTest, AnAttackWhosePlayerIsGoneEndsCleanly) {
         int steps = RunUntilIdle(b, 6);
         EXPECT_FALSE(b._是否释放技能中) << "not stuck busy (" << steps << " steps)";
         EXPECT_FALSE(b._暂停追击);
-        EXPECT_FLOAT_EQ(b._C_伤害检测->_伤害, b._碰撞伤害);
+        EXPECT_FLOAT_EQ(b._C_伤害检测->_伤害, Tuning()._碰撞伤害);
         EXPECT_TRUE(b._C_伤害检测->object().activeSelf());
         EXPECT_TRUE(b._GO碰撞相关->activeSelf());
         EXPECT_FALSE(b._Enemy_Boss_封杀弹->object().activeSelf());

@@ -23,7 +23,7 @@ float AngleBetween(Vec2 a, Vec2 b) {
 TEST_F(BossTest, AHitOf30At20LifeKillsOnceAndLaterHitsAreRefused) {
     auto& bus = CreateObject("Bus").AddComponent<BusLog<Event_BossHP_Change>>();
     Enemy_Boss& b = Boss({6, 0});
-    const float full = Mgr_Data::Instance()->_SOData_数值->_Boss血量;
+    const float full = Tuning()._Boss血量;
     ASSERT_FALSE(bus.got.empty()) << "the start publishes the full life";
     EXPECT_FLOAT_EQ(bus.got.back()._当前Val, full);
     EXPECT_FLOAT_EQ(bus.got.back()._最大Val, full);
@@ -87,7 +87,7 @@ TEST_F(BossTest, TheBossKilledEndsTheGameWithTheEndingOfTheDarusState) {
         float L, E;
         Enum_游戏结束 ending;
     };
-    const float full = Mgr_Data::Instance()->_SOData_数值->_玩家生命;
+    const float full = Tuning()._玩家生命;
     const Case cases[] = {{"life above its maximum", full + 10, 10, Enum_游戏结束::结局4_赛博造神},
                           {"dead", -1, 100, Enum_游戏结束::结局1_资本你赢了}};
     for (const Case& c : cases) {
@@ -111,7 +111,7 @@ TEST_F(BossTest, ADeadBossStopsWhereItIsAndItsBodyHurtsNoOneEvenMidDash) {
     Enemy_Boss& b = Boss({0, 0}, {0, 0});
     PlayerController& pc = Player();
     Steps(3);
-    const float hurt = pc._Data()._Max生命() - b._碰撞伤害;
+    const float hurt = pc._Data()._Max生命() - Tuning()._碰撞伤害;
     EXPECT_FLOAT_EQ(pc._Data()._Curr生命(), hurt) << "a living boss's body hurts the Daru standing in it";
 
     // Mid-dash the body hurts as much as a dash does.
@@ -121,7 +121,7 @@ TEST_F(BossTest, ADeadBossStopsWhereItIsAndItsBodyHurtsNoOneEvenMidDash) {
     pc.transform().setPosition({0, -12, 0});
     Steps(20);
     ASSERT_TRUE(b._暂停追击);
-    ASSERT_FLOAT_EQ(b._C_伤害检测->_伤害, b._冲刺伤害);
+    ASSERT_FLOAT_EQ(b._C_伤害检测->_伤害, Tuning()._冲刺伤害);
     b.BeAttack(Hit(b._Curr血量() + 1));
     ASSERT_TRUE(b._已经死亡());
     const Vec2 where = b._Rb2D->position();
