@@ -67,7 +67,7 @@ BENCHMARK(BM_DirectCalls);
 template <int Skip> inline void PlaceNextLoop() {
 #if defined(__x86_64__) || defined(__i386__)
     if constexpr (Skip > 0) asm volatile(".p2align 6\n\t.skip %c0, 0x90" ::"i"(Skip));
-    else asm volatile(".p2align 6");
+    else asm volatile(".p2align 6");  // the assembler warns of a skip of 0
 #endif
 }
 

@@ -1,5 +1,5 @@
 // The whole game's simulation speed: the headless playthrough (tests/e2e/playthrough: boot, menu,
-// three levels, the boss, an ending, restart, pause, home, quit; about 61.5 s of play) run by the
+// three levels, the boss, an ending, restart, pause, home, quit; about 96 s of play) run by the
 // real program's frame driver, once without drawing and drawn every frame at 540 x 960 and at the
 // phone's 1080 x 1920 (the script's pointer positions doubled, the picture sized by a first
 // `screen` line).
@@ -60,6 +60,19 @@ std::string Doubled(const std::string& line) {
     return out;
 }
 
+// A script line stamped `+S` (seconds after the line before) given its own time instead, so that
+// lines can be left out around it; `last` is the time of the line before, and becomes this one's.
+std::string Absolute(const std::string& line, double& last) {
+    if (line.empty() || line[0] == '#' || line[0] == 'f' || line.rfind("+f", 0) == 0) return line;
+    const size_t space = line.find(' ');
+    if (space == std::string::npos) return line;
+    const std::string when = line.substr(0, space);
+    last = when[0] == '+' ? last + std::stod(when.substr(1)) : std::stod(when);
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%.9f", last);
+    return stamp + line.substr(space);
+}
+
 // The committed playthrough without its screenshots and dumps, and a copy of the assets with the
 // cheat panel switched on (the script uses it), in a fresh temporary folder.
 bool Prepare() {
@@ -81,8 +94,10 @@ bool Prepare() {
     if (!in) return false;
     std::ofstream out(dir / "playthrough.txt"), big(dir / "playthrough-1080.txt");
     big << "f0 screen 1080 1920\n";
+    double last = 0;
     for (std::string line; std::getline(in, line);)
-        if (line.find(" screenshot ") == std::string::npos && line.find(" dump ") == std::string::npos) {
+        if (line = Absolute(line, last);
+            line.find(" screenshot ") == std::string::npos && line.find(" dump ") == std::string::npos) {
             out << line << '\n';
             big << Doubled(line) << '\n';
         }
@@ -109,7 +124,7 @@ Result PlayOnce(bool draw, bool big, int64_t frames = -1) {
         o.headless = true;
         o.seedSet = true;
         o.seed = 1;
-        o.seconds = 75;
+        o.seconds = 110;  // the script's quit ends the run before
         o.frames = frames;
         o.assets = gSetup.assets;
         o.input = big ? gSetup.bigScript : gSetup.script;

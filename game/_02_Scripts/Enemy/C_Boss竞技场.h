@@ -26,7 +26,7 @@ public:
     bool _开始固定出招 = false;
     int _固定出招ID = 0;
     // The camera's orthographic size in the arena (0 or less: the camera manager's own), so
-    // that the boss, kept 10 units away, stays in view.
+    // that the boss, looping up to 11 units from the Daru, stays in view.
     float _镜头大小 = 0;
     // The game clock when the scene starts (the boss's cooldown ramp reads it).
     float _初始游戏时间 = 0;

@@ -81,6 +81,13 @@ ArenaRun Play(const std::string& scene, int seed, double seconds, const std::str
     return r;
 }
 
+// A value of the shipped tuning ("SOData/SOData_数值"), which the arena's boss copies.
+int Tuning(const char* field) {
+    std::ifstream in(std::string(DARU_SOURCE_DIR) + "/assets/Resources/SOData/SOData_数值.json");
+    const json t = json::parse(in);
+    return static_cast<int>(t.at(field).get<double>());
+}
+
 int Sum(const std::map<std::string, int>& m, std::initializer_list<const char*> keys) {
     int n = 0;
     for (const char* k : keys)
@@ -95,17 +102,23 @@ TEST(BossArena, EachAttackAloneShowsItsStepsItsProjectilesAndItsHitsOnTheDaru) {
         int id;
         int seed;
         double seconds, shotAt;
-        int damage;  // of the hit the attack lands on the Daru
+        const char* damage;  // the tuning's damage of the hit the attack lands on the Daru
     };
     // The first attack comes 5 s after the start. Landing on the Daru is a matter of chance (the
-    // boss's side, the banknotes' spread): each attack is played with seeds from 1 on until it
-    // lands its hit, at most `tries` of them.
-    const Case cases[] = {{1, 1, 20, 8.45, 40}, {2, 1, 20, 5.65, 50}, {3, 1, 20, 6.0, 5},
-                          {4, 1, 40, 7.0, 30},  {5, 1, 20, 6.0, 5}};
+    // boss's side, the banknotes' spread): each attack is played with seeds from `seed` on until it
+    // lands its hit, at most `tries` of them. Banknotes land 9 to 19 units from the boss, mostly
+    // past a Daru who stands while the boss loops 1 to 11 units from him: of seeds 1 to 80 only
+    // 15 lands one in 40 s.
+    const Case cases[] = {{1, 1, 20, 8.45, "_冲刺伤害"},
+                          {2, 1, 20, 5.65, "_封杀弹伤害"},
+                          {3, 1, 20, 6.0, "_丑化弹伤害"},
+                          {4, 15, 40, 7.0, "_钞票落地弹伤害"},
+                          {5, 1, 20, 6.0, "_远程小怪伤害"}};  // the summoned ranged minions' bullets
     constexpr int tries = 12;
     for (const Case& c : cases) {
         SCOPED_TRACE("attack " + std::to_string(c.id));
         const std::string png = Shots() + "/boss-" + std::to_string(c.id) + ".png";
+        const int damage = Tuning(c.damage);
         ArenaRun r;
         int landed = 0;
         for (int seed = c.seed; seed < c.seed + tries && !landed; ++seed) {
@@ -113,11 +126,11 @@ TEST(BossArena, EachAttackAloneShowsItsStepsItsProjectilesAndItsHitsOnTheDaru) {
             r = Play("BossArena_" + std::to_string(c.id), seed, c.seconds,
                      std::to_string(c.shotAt) + " screenshot boss-" + std::to_string(c.id) + ".png\n",
                      std::to_string(c.id));
-            landed = r.hits.count(c.damage) ? r.hits.at(c.damage) : 0;
+            landed = r.hits.count(damage) ? r.hits.at(damage) : 0;
         }
         ASSERT_GE(r.attacks.size(), 2u);
         for (int a : r.attacks) EXPECT_EQ(a, c.id) << "only the fixed attack";
-        EXPECT_GE(landed, 1) << "a hit of " << c.damage << " on the Daru";
+        EXPECT_GE(landed, 1) << "a hit of " << damage << " (" << c.damage << ") on the Daru";
         for (const std::string& e : r.errors) ADD_FAILURE() << "unexpected error: " << e;
         EXPECT_EQ(r.shots, 1);
         EXPECT_GT(std::filesystem::exists(png) ? std::filesystem::file_size(png) : 0, 1000u);
@@ -158,7 +171,8 @@ TEST(BossArena, RandomAttacksFor60SecondsWithSeed1ShowEveryAttack) {
 }
 
 TEST(BossArena, TheBossKilledEndsTheGameWithTheDarusEndingAndItsBarPassesThroughThreeSegments) {
-    // The arena's hook hits the boss for 100 every 0.5 s from 1.5 s: 999 -> ... -> -1 at 6 s.
+    // The arena's hook hits the boss for 1000 every 0.5 s from 1.5 s: 10000 -> ... -> 0 at 6 s.
+    ASSERT_EQ(Tuning("_Boss血量"), 10 * 1000) << "the scene's hook is set for the shipped life";
     const std::string shots = Shots();
     const std::string dump = shots + "/boss-kill-end.json";
     const char* names[] = {"full", "segment1", "segment2", "segment3", "dead"};

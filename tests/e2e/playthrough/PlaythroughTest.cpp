@@ -38,16 +38,17 @@ struct Game {
     std::vector<std::string> badShots;
 };
 
-// Plays `script` (seed 1, at most 100 s) in the screenshots folder.
-Game Play(const std::string& script) {
+// Plays `script` (seed 1, for at most `seconds` of game time) in the screenshots folder.
+Game Play(const std::string& script, int seconds) {
     const std::string dir = ::testing::TempDir() + "playthrough-" + script + "/";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string assets = program_run::AssetsWithCheatPanel(dir);
     EXPECT_FALSE(assets.empty());
     Game g;
-    g.code = program_run::RunDaru("--headless --seconds 100 --seed 1 --assets " + assets + " --input " + Script(script) +
-                                  " --trace " + dir + "trace.jsonl --prefs " + dir + "prefs.json --output " + Shots());
+    g.code = program_run::RunDaru("--headless --seconds " + std::to_string(seconds) + " --seed 1 --assets " + assets +
+                                  " --input " + Script(script) + " --trace " + dir + "trace.jsonl --prefs " + dir +
+                                  "prefs.json --output " + Shots());
     g.trace = program_run::ReadTrace(dir + "trace.jsonl");
     for (const json& e : g.trace) {
         const std::string ev = e["ev"];
@@ -92,13 +93,14 @@ bool Sounded(const Game& g, const std::string& clip) {
 }  // namespace
 
 TEST(Playthrough, FromTheBootSceneThroughThreeLevelsAndTheBossToAnEndingThenRestartPauseHomeAndQuit) {
-    const Game g = Play("playthrough");
+    constexpr int kSeconds = 110;  // the quit comes at about 96 s
+    const Game g = Play("playthrough", kSeconds);
     EXPECT_EQ(g.code, 0);
     const json* end = nullptr;
     for (const json& e : g.trace)
         if (e["ev"] == "run_ended") end = &e;
     ASSERT_NE(end, nullptr);
-    EXPECT_LT((*end)["t"].get<double>(), 70) << "the menu's quit button ends the run";
+    EXPECT_LT((*end)["t"].get<double>(), kSeconds - 1) << "the menu's quit button ends the run";
     EXPECT_TRUE(g.badShots.empty()) << g.badShots.front();
 
     const std::vector<Step> expected = {
@@ -151,16 +153,17 @@ TEST(Playthrough, FromTheBootSceneThroughThreeLevelsAndTheBossToAnEndingThenRest
 TEST(Playthrough, EachEndingShowsItsOwnLayout) {
     const struct {
         const char* script;
+        int seconds;  // past the script's last line
         const char* layout;
         bool bossBeaten;
     } cases[] = {
-        {"ending1", "结局1", false},  // the boss beats the Daru
-        {"ending2", "结局2", true},   // little energy left
-        {"ending4", "结局4", true},   // life above its maximum
+        {"ending1", 65, "结局1", false},  // the boss beats the Daru
+        {"ending2", 70, "结局2", true},   // little energy left
+        {"ending4", 70, "结局4", true},   // life above its maximum
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
-        const Game g = Play(c.script);
+        const Game g = Play(c.script, c.seconds);
         EXPECT_EQ(g.code, 0);
         EXPECT_TRUE(g.badShots.empty());
         ASSERT_GE(g.flow.size(), 2u);

@@ -5,7 +5,8 @@ From FROM on (default: the script's last `touch down 3` line) the finger holds t
 it towards the boss every 0.1 s, with the skewer launcher taken from the cheat panel every 4 s. The
 places come from dumps of the same run, one second at a time (the run is deterministic, so the aims
 of the seconds already found replay exactly). The fight ends when the boss falls. With --shield
-the cheat panel's shield is taken every 5 s too, so the Daru outlasts a long fight.
+the cheat panel's shield is taken every 5 s too, so the Daru outlasts a long fight. The first
+launcher is taken 0.4 s before FROM: the cheat panel must show by then.
 
 The script is written again: its lines before FROM as they are; the fight (the stick's moves and
 the launcher's clicks, found anew) merged with the script's own other lines up to the fall (a V
@@ -166,6 +167,7 @@ def main():
     if fell is None:
         raise SystemExit('the boss is still standing at %.1f s' % o.until)
     grants = [l for i, l in enumerate(grants) if when(grants[i - i % 3]) < fell - 0.1]  # whole clicks
+    fight = [l for l in fight if when(l) <= fell]  # the last second's aims run past the fall
     middle = sorted(grants + fight + [l for l in during if when(l) < fell], key=when)
     out = list(before) + middle
     moved = False

@@ -52,9 +52,10 @@ TEST_F(BossAttackTest, TheDashGoesBesideThePlayerThenChargesThroughHim) {
 
     Enemy_Boss& b = Quiet({0, 0}, {5, 0});
     PlayerController& pc = Player();
+    const float full = pc._Data()._Curr生命();
     Start(b, b.Cor_冲刺());
     EXPECT_TRUE(b._暂停追击);
-    EXPECT_FLOAT_EQ(b._C_伤害检测->_伤害, 40);
+    EXPECT_FLOAT_EQ(b._C_伤害检测->_伤害, Tuning()._冲刺伤害);
     EXPECT_EQ(Sfx("BOSS_冲刺_SFX"), 1);
     float nearSide = 1e9f, nearPlayer = 1e9f;
     int steps = 0;
@@ -68,9 +69,9 @@ TEST_F(BossAttackTest, TheDashGoesBesideThePlayerThenChargesThroughHim) {
     ASSERT_FALSE(b._是否释放技能中) << "the dash ends";
     EXPECT_LT(nearSide, 1.5f + 25 * 0.02f) << "the run reaches the point beside the player";
     EXPECT_LT(nearPlayer, 1.0f) << "the charge goes through the player";
-    EXPECT_FLOAT_EQ(pc._Data()._Curr生命(), 160) << "one dash hit of 40";
+    EXPECT_FLOAT_EQ(pc._Data()._Curr生命(), full - Tuning()._冲刺伤害) << "one dash hit";
     EXPECT_FALSE(b._暂停追击);
-    EXPECT_FLOAT_EQ(b._C_伤害检测->_伤害, 20);
+    EXPECT_FLOAT_EQ(b._C_伤害检测->_伤害, Tuning()._碰撞伤害) << "the body's own damage again";
     EXPECT_EQ(b._Tsf_Model->localPosition(), Vec3(0, 1, 0));
     EXPECT_EQ(b._Tsf_Model->localScale(), Vec3(1, 1, 1));
     EXPECT_EQ(Track(*b._BossModel, 0), "待机");
@@ -85,6 +86,7 @@ TEST_F(BossAttackTest, TheMovementStepsStopDeadOrBrakeLinearly) {
     Enemy_Boss& b = Quiet({0, 0}, {0, -30});
     b._暂停追击 = true;
     b._是否释放技能中 = true;
+    b._Rb2D->setLinearDrag(0);  // the steps' own speeds, without the body's drag
 
     // Move to a point, stopping on arrival.
     RoutineHandle h = b.StartRoutine(b.F_物理移动到位置({3, 0}, 10, 0.5f, 0.5f, true));
@@ -166,7 +168,7 @@ TEST_F(BossAttackTest, TheSummonMakesMinionsAroundThePlayerWhileTheBossIsTranslu
     c.setIsTrigger(true);
     h.AddComponent<C_伤害检测>()._阵营 = 1;
     Steps(2);
-    ASSERT_LT(b._Curr血量(), 999) << "the hitbox reaches the boss while it is solid";
+    ASSERT_LT(b._Curr血量(), b._Max血量) << "the hitbox reaches the boss while it is solid";
     const float life = b._Curr血量();
 
     Start(b, b.Cor_隐身召唤小怪());
@@ -221,7 +223,7 @@ TEST_F(BossAttackTest, EveryMoneyThrowGivesOneVolleyEvenWhileThePreviousThrowSti
     Steps(150);
     EXPECT_EQ(Scenes::FindObjectsOfType<Enemy_Boss_钞票>().size(), 8u) << "four banknotes per throw";
     for (Enemy_Boss_钞票* n : Scenes::FindObjectsOfType<Enemy_Boss_钞票>()) {
-        EXPECT_FLOAT_EQ(n->_C_伤害检测->_伤害, 30);
+        EXPECT_FLOAT_EQ(n->_C_伤害检测->_伤害, Tuning()._钞票落地弹伤害);
         EXPECT_TRUE(n->F_已落地());
     }
     EXPECT_EQ(Sfx("BOSS_钱堆落地_SFX"), 8);
@@ -238,7 +240,7 @@ TEST_F(BossAttackTest, TheLaserAimsAtThePlayerAndIsHiddenWhenTheAttackEndsEvenWi
     EXPECT_FALSE(laser.object().activeSelf());
     Steps(27);
     ASSERT_TRUE(laser.object().activeSelf());
-    EXPECT_FLOAT_EQ(laser._C_伤害检测->_伤害, 50);
+    EXPECT_FLOAT_EQ(laser._C_伤害检测->_伤害, Tuning()._封杀弹伤害);
     const Vec2 toPlayer = glm::normalize(Vec2(3, -2) - XY(laser.transform().position()));
     EXPECT_NEAR(glm::dot(XY(laser.transform().right()), toPlayer), 1, 1e-4f);
     const int steps = 27 + RunUntilIdle(b, 10);
@@ -268,7 +270,7 @@ TEST_F(BossAttackTest, AnAttackWhosePlayerIsGoneEndsCleanly) {
         int steps = RunUntilIdle(b, 6);
         EXPECT_FALSE(b._是否释放技能中) << "not stuck busy (" << steps << " steps)";
         EXPECT_FALSE(b._暂停追击);
-        EXPECT_FLOAT_EQ(b._C_伤害检测->_伤害, 20);
+        EXPECT_FLOAT_EQ(b._C_伤害检测->_伤害, Tuning()._碰撞伤害);
         EXPECT_TRUE(b._C_伤害检测->object().activeSelf());
         EXPECT_TRUE(b._GO碰撞相关->activeSelf());
         EXPECT_FALSE(b._Enemy_Boss_封杀弹->object().activeSelf());

@@ -23,9 +23,10 @@ float AngleBetween(Vec2 a, Vec2 b) {
 TEST_F(BossTest, AHitOf30At20LifeKillsOnceAndLaterHitsAreRefused) {
     auto& bus = CreateObject("Bus").AddComponent<BusLog<Event_BossHP_Change>>();
     Enemy_Boss& b = Boss({6, 0});
+    const float full = Tuning()._Boss血量;
     ASSERT_FALSE(bus.got.empty()) << "the start publishes the full life";
-    EXPECT_FLOAT_EQ(bus.got.back()._当前Val, 999);
-    EXPECT_FLOAT_EQ(bus.got.back()._最大Val, 999);
+    EXPECT_FLOAT_EQ(bus.got.back()._当前Val, full);
+    EXPECT_FLOAT_EQ(bus.got.back()._最大Val, full);
     b._Curr血量(20);
     bus.got.clear();
     AudioRecorder::Clear();
@@ -35,7 +36,7 @@ TEST_F(BossTest, AHitOf30At20LifeKillsOnceAndLaterHitsAreRefused) {
     ASSERT_EQ(bus.got.size(), 1u);
     EXPECT_FLOAT_EQ(bus.got[0]._当前Val, -10);
     EXPECT_FLOAT_EQ(bus.got[0]._变动Val, 0);
-    EXPECT_FLOAT_EQ(bus.got[0]._最大Val, 999);
+    EXPECT_FLOAT_EQ(bus.got[0]._最大Val, full);
     EXPECT_TRUE(b._已经死亡());
     EXPECT_EQ(Sfx("BOSS_死亡_SFX"), 1);
     EXPECT_EQ(Sfx("BOSS_受伤_SFX"), 1);
@@ -61,7 +62,7 @@ TEST_F(BossTest, TheGameOverComesOnce2Point5PhysicsSecondsAfterDeathWhileHitsGoO
         if (level == LogLevel::Warning) warnings.push_back(text);
     });
     Enemy_Boss& b = Boss({6, 0});
-    b.BeAttack(Hit(1000));
+    b.BeAttack(Hit(b._Curr血量() + 1));
     ASSERT_TRUE(b._已经死亡());
     int steps = 0;
     while (!game->_已结束游戏 && steps < 300) {
@@ -86,7 +87,8 @@ TEST_F(BossTest, TheBossKilledEndsTheGameWithTheEndingOfTheDarusState) {
         float L, E;
         Enum_游戏结束 ending;
     };
-    const Case cases[] = {{"life above its maximum", 210, 10, Enum_游戏结束::结局4_赛博造神},
+    const float full = Tuning()._玩家生命;
+    const Case cases[] = {{"life above its maximum", full + 10, 10, Enum_游戏结束::结局4_赛博造神},
                           {"dead", -1, 100, Enum_游戏结束::结局1_资本你赢了}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -109,17 +111,18 @@ TEST_F(BossTest, ADeadBossStopsWhereItIsAndItsBodyHurtsNoOneEvenMidDash) {
     Enemy_Boss& b = Boss({0, 0}, {0, 0});
     PlayerController& pc = Player();
     Steps(3);
-    EXPECT_FLOAT_EQ(pc._Data()._Curr生命(), 180) << "a living boss's body hurts the Daru standing in it";
+    const float hurt = pc._Data()._Max生命() - Tuning()._碰撞伤害;
+    EXPECT_FLOAT_EQ(pc._Data()._Curr生命(), hurt) << "a living boss's body hurts the Daru standing in it";
 
-    // Mid-dash the body hurts 40.
+    // Mid-dash the body hurts as much as a dash does.
     b._开始固定出招 = true;
     b._固定出招ID = 1;
     b._攻击冷却Timer = -1;
     pc.transform().setPosition({0, -12, 0});
     Steps(20);
     ASSERT_TRUE(b._暂停追击);
-    ASSERT_FLOAT_EQ(b._C_伤害检测->_伤害, 40);
-    b.BeAttack(Hit(1000));
+    ASSERT_FLOAT_EQ(b._C_伤害检测->_伤害, Tuning()._冲刺伤害);
+    b.BeAttack(Hit(b._Curr血量() + 1));
     ASSERT_TRUE(b._已经死亡());
     const Vec2 where = b._Rb2D->position();
     for (int i = 0; i < 4; ++i) {
@@ -128,7 +131,7 @@ TEST_F(BossTest, ADeadBossStopsWhereItIsAndItsBodyHurtsNoOneEvenMidDash) {
         pc.transform().setPosition({where.x + 10, where.y, 0});
         Steps(5);
     }
-    EXPECT_FLOAT_EQ(pc._Data()._Curr生命(), 180) << "no hit from a dead boss";
+    EXPECT_FLOAT_EQ(pc._Data()._Curr生命(), hurt) << "no hit from a dead boss";
     EXPECT_LT(glm::distance(b._Rb2D->position(), where), 1e-4f) << "frozen where it died";
     EXPECT_TRUE(b._Rb2D->isKinematic());
     EXPECT_EQ(Track(*b._BossModel, 0), "死亡");
@@ -185,6 +188,9 @@ TEST_F(BossTest, TheFixedAttackSwitchPicksTheAttackAndUnknownIdsDash) {
 
 TEST_F(BossTest, TheChaseTurnsAtMost90DegreesASecondAndNeverExceedsItsSpeed) {
     Enemy_Boss& b = Boss({0, 0}, {0, -20});
+    // The cases are laid out for this speed and acceleration.
+    b._移动速度 = 10;
+    b._加速度 = 3;
     b._Pos_目标点 = b._Rb2D->position() + Vec2(10, 0);
     struct Case {
         Vec2 v;
@@ -217,6 +223,7 @@ TEST_F(BossTest, TheChaseTurnsAtMost90DegreesASecondAndNeverExceedsItsSpeed) {
 
 TEST_F(BossTest, TheChasePointKeepsTheFollowDistanceOnTheBossSide) {
     Enemy_Boss& b = Boss({20, 0}, {0, 0});
+    b._跟随距离 = 10;  // the places below are laid out for it
     Random::Seed(7);
     for (int i = 0; i < 50; ++i) {
         const Vec2 p = b.F_寻找追击点();

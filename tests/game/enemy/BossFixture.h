@@ -46,6 +46,8 @@ protected:
         return a;
     }
     static int Sfx(const char* clip) { return eng::AudioRecorder::Count(clip); }
+    // The shipped tuning, which the boss copies when it starts.
+    static const SOData_数值& Tuning() { return *Mgr_Data::Instance()->_SOData_数值; }
     static std::string Track(BossModel& m, int track) {
         eng::TrackEntryPtr e = m._SkelAni->animationState()->GetCurrent(track);
         return e ? std::string(e->animationName()) : std::string();

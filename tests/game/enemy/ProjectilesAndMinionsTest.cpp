@@ -115,6 +115,7 @@ TEST_F(ProjectileTest, ABanknoteFliesForItsDragTimeLandsWithAShortHitboxAndStays
     EXPECT_FALSE(proto.F_飞行时间(30, 0));
 
     PlayerController& pc = Player();
+    const float full = pc._Data()._Curr生命();
     pc.transform().setPosition({0, 20, 0});  // out of its way
     Enemy_Boss_钞票& n = Make<Enemy_Boss_钞票>("Enemy/Enemy_Boss_钞票", {0, 0});
     Ref<Enemy_Boss_钞票> ref(n);
@@ -139,7 +140,7 @@ TEST_F(ProjectileTest, ABanknoteFliesForItsDragTimeLandsWithAShortHitboxAndStays
     EXPECT_NEAR(hitboxOffAt - landedAt, 0.33f, 0.03f);
     EXPECT_GT(peak, 3) << "an arc";
     EXPECT_NEAR(n._Tsf_Model->localPosition().y, 0, 1e-3f) << "on the ground";
-    EXPECT_FLOAT_EQ(pc._Data()._Curr生命(), 170) << "the landing hits once";
+    EXPECT_FLOAT_EQ(pc._Data()._Curr生命(), full - n._C_伤害检测->_伤害) << "the landing hits once";
     Steps(100);
     EXPECT_TRUE(ref) << "a landed banknote stays";
     EXPECT_FALSE(n.BeAttack(Hit(1))) << "a hit removes it and is refused";
@@ -290,7 +291,7 @@ TEST_F(MinionTest, TheRangedMinionShootsAtRandomIntervalsAndTurnsToItsShot) {
     }
     EXPECT_EQ(r._Tsf_Model锚点->localScale(), Vec3(-1, 1, 1)) << "turned toward the shot on its left";
     EXPECT_EQ(XY(r.transform().position()), Vec2(0, 0)) << "it never moves";
-    EXPECT_LT(Player()._Data()._Curr生命(), 200) << "the bullets hit the Daru";
+    EXPECT_LT(Player()._Data()._Curr生命(), Player()._Data()._Max生命()) << "the bullets hit the Daru";
 }
 
 TEST(BossDataValidatorTest, RefusesBanknotesWithoutAFiniteFlightAndTuningTheBossCannotRunOn) {

@@ -63,7 +63,7 @@ TEST_F(PlayerTest, TheMicrophoneDrawsInOnlyItemsOfLayerTwelve) {
     Ref<C_道具> nearRef(near);
     Frames(60, 1.0f / 60);
     EXPECT_FALSE(nearRef) << "it flew to the Daru";
-    EXPECT_FLOAT_EQ(pc._Data()._Curr生命(), 220);
+    EXPECT_FLOAT_EQ(pc._Data()._Curr生命(), pc._Data()._Max生命() + 20);
 }
 
 TEST_F(PlayerTest, AnItemTouchedAndDrawnInTheSameStepGrantsOnce) {
@@ -75,7 +75,7 @@ TEST_F(PlayerTest, AnItemTouchedAndDrawnInTheSameStepGrantsOnce) {
     Frames(60, 1.0f / 60);
     EXPECT_EQ(Count<C_道具>(), 0);
     EXPECT_EQ(log.Count(LogLevel::Error, "获得道具:应援_小"), 1);
-    EXPECT_FLOAT_EQ(pc._Data()._Curr生命(), 220);
+    EXPECT_FLOAT_EQ(pc._Data()._Curr生命(), pc._Data()._Max生命() + 20);
 }
 
 TEST_F(PlayerTest, MicrophoneNotesCircleWithinTheirRadiiAndFloatWithinTheirHeights) {

@@ -84,27 +84,27 @@ TEST_F(PlayerTest, TurnsMirrorTheAnchorAndThePersistentVelocityAddsEachStep) {
 TEST_F(PlayerTest, EveryItemKindGrantsItsEffect) {
     struct Case {
         Enum_道具 item;
-        float life, energy;  // after the grant, from 200 life and 100 energy
+        float life, energy;  // gained and after the grant, from full life and 100 energy
         Enum_Player主要攻击 attack;
         float shots;
         const char* sound;  // nullptr: none
     };
     using A = Enum_Player主要攻击;
     const Case cases[] = {
-        {Enum_道具::应援_小, 220, 100, A::手雷, 0, "拾取曝光美化_SFX"},
-        {Enum_道具::应援_中, 240, 100, A::手雷, 0, "拾取曝光美化_SFX"},
-        {Enum_道具::应援_大, 280, 100, A::手雷, 0, "拾取曝光美化_SFX"},
-        {Enum_道具::科技_小, 200, 100, A::手雷, 0, "拾取曝光美化_SFX"},
-        {Enum_道具::科技_大, 200, 100, A::手雷, 0, "拾取曝光美化_SFX"},
-        {Enum_道具::发射烤串, 200, 100, A::发射烤串, 40, "拾取道具_SFX"},
-        {Enum_道具::猪咪炒饭, 200, 100, A::猪咪炒饭, 0, "拾取道具_SFX"},
-        {Enum_道具::巨大手雷, 200, 100, A::手雷巨大, 10, "拾取道具_SFX"},
-        {Enum_道具::王之护盾, 200, 100, A::手雷, 0, "拾取道具_SFX"},
-        {Enum_道具::狂热粉丝, 200, 100, A::手雷, 0, "拾取道具_SFX"},
-        {Enum_道具::驻唱麦克风, 200, 100, A::手雷, 0, "拾取道具_SFX"},
-        {Enum_道具::王之传承, 200, 100, A::手雷, 0, "拾取道具_SFX"},
-        {static_cast<Enum_道具>(8), 200, 100, A::手雷, 0, nullptr},
-        {Enum_道具::NULL_, 200, 100, A::手雷, 0, nullptr},
+        {Enum_道具::应援_小, 20, 100, A::手雷, 0, "拾取曝光美化_SFX"},
+        {Enum_道具::应援_中, 40, 100, A::手雷, 0, "拾取曝光美化_SFX"},
+        {Enum_道具::应援_大, 80, 100, A::手雷, 0, "拾取曝光美化_SFX"},
+        {Enum_道具::科技_小, 0, 100, A::手雷, 0, "拾取曝光美化_SFX"},
+        {Enum_道具::科技_大, 0, 100, A::手雷, 0, "拾取曝光美化_SFX"},
+        {Enum_道具::发射烤串, 0, 100, A::发射烤串, 40, "拾取道具_SFX"},
+        {Enum_道具::猪咪炒饭, 0, 100, A::猪咪炒饭, 0, "拾取道具_SFX"},
+        {Enum_道具::巨大手雷, 0, 100, A::手雷巨大, 10, "拾取道具_SFX"},
+        {Enum_道具::王之护盾, 0, 100, A::手雷, 0, "拾取道具_SFX"},
+        {Enum_道具::狂热粉丝, 0, 100, A::手雷, 0, "拾取道具_SFX"},
+        {Enum_道具::驻唱麦克风, 0, 100, A::手雷, 0, "拾取道具_SFX"},
+        {Enum_道具::王之传承, 0, 100, A::手雷, 0, "拾取道具_SFX"},
+        {static_cast<Enum_道具>(8), 0, 100, A::手雷, 0, nullptr},
+        {Enum_道具::NULL_, 0, 100, A::手雷, 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(EnumName(c.item));
@@ -117,7 +117,7 @@ TEST_F(PlayerTest, EveryItemKindGrantsItsEffect) {
         LogCapture log;
         pc.F_获得道具(c.item);
         EXPECT_EQ(log.Count(LogLevel::Error, "获得道具:" + EnumName(c.item)), 1);
-        EXPECT_FLOAT_EQ(d._Curr生命(), c.life);
+        EXPECT_FLOAT_EQ(d._Curr生命(), d._Max生命() + c.life);
         EXPECT_FLOAT_EQ(d._Curr气力(), c.energy);
         EXPECT_EQ(d._Enum_Player主要攻击(), c.attack);
         EXPECT_FLOAT_EQ(d._有效射击次数(), c.shots);

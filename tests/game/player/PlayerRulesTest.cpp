@@ -51,12 +51,13 @@ AttackInfo Hit(float damage, Vec2 from = {-2, 0}, float energy = 0) {
 
 TEST_F(PlayerTest, CreationPublishesLifeEnergyAttackAndBaptismInOrder) {
     Journal& j = CreateObject("Journal").AddComponent<Journal>();
-    Player();
-    EXPECT_EQ(j.lines, (std::vector<std::string>{"生命 200 1", "气力 33 1", "主要攻击 手雷", "洗礼 false"}));
+    const std::string life = KRM::ToText(Player()._Data()._Max生命());  // the full life first
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"生命 " + life + " 1", "气力 33 1", "主要攻击 手雷", "洗礼 false"}));
 }
 
 TEST_F(PlayerTest, TheDaruActsOnlyWhilePlayIsAllowedUnpausedAliveAndNotFrozen) {
     PlayerController& pc = Player();
+    const float full = pc._Data()._Curr生命();
     struct Case {
         const char* what;
         bool canPlay, paused, dead, frozen;
@@ -72,7 +73,7 @@ TEST_F(PlayerTest, TheDaruActsOnlyWhilePlayIsAllowedUnpausedAliveAndNotFrozen) {
         pc.F_Key_Down_J();
         EXPECT_EQ(pc._Data()._Enum_Player主要攻击(), Enum_Player主要攻击::手雷) << "keys are ignored";
         EXPECT_FALSE(pc.BeAttack(Hit(10)));
-        EXPECT_FLOAT_EQ(pc._Data()._Curr生命(), 200) << "hits are refused";
+        EXPECT_FLOAT_EQ(pc._Data()._Curr生命(), full) << "hits are refused";
         pc._Data()._Is死亡 = false;
         pc._静止玩家 = false;
     }
@@ -84,24 +85,26 @@ TEST_F(PlayerTest, TheDaruActsOnlyWhilePlayIsAllowedUnpausedAliveAndNotFrozen) {
 
 TEST_F(PlayerTest, HitProtectionRefusesHitsForItsTimeAndStartsOnAShieldRefusalToo) {
     PlayerController& pc = Player();
+    pc._受击保护时间 = 0.25f;  // eight frames below
     Player_StateData& d = pc._Data();
+    const float full = d._Curr生命();
     EXPECT_TRUE(pc.BeAttack(Hit(10)));
     EXPECT_FLOAT_EQ(pc._受击保护timer, 0.25f);
     EXPECT_FALSE(pc.BeAttack(Hit(10))) << "a second hit within the protection";
-    EXPECT_FLOAT_EQ(d._Curr生命(), 190);
+    EXPECT_FLOAT_EQ(d._Curr生命(), full - 10);
     Frames(7, dt);
     EXPECT_FALSE(pc.BeAttack(Hit(10))) << "1/32 s left";
     Frames(1, dt);
     EXPECT_EQ(pc._受击保护timer, 0);
     EXPECT_TRUE(pc.BeAttack(Hit(10))) << "the timer at exactly 0 lets a hit through";
-    EXPECT_FLOAT_EQ(d._Curr生命(), 180);
+    EXPECT_FLOAT_EQ(d._Curr生命(), full - 20);
 
     Frames(20, dt);
     d._拥有王之护盾 = true;
     const float drag = pc._Rb2D->linearDrag();
     pc._BeAttack_Pos = {7, 7};
     EXPECT_FALSE(pc.BeAttack(Hit(10, {-3, 0})));
-    EXPECT_FLOAT_EQ(d._Curr生命(), 180) << "the shield refuses";
+    EXPECT_FLOAT_EQ(d._Curr生命(), full - 20) << "the shield refuses";
     EXPECT_EQ(pc._Rb2D->linearDrag(), drag) << "and changes nothing";
     EXPECT_EQ(pc._BeAttack_Pos, Vec2(7, 7));
     EXPECT_FLOAT_EQ(pc._受击保护timer, 0.25f) << "yet the protection starts";
@@ -110,10 +113,11 @@ TEST_F(PlayerTest, HitProtectionRefusesHitsForItsTimeAndStartsOnAShieldRefusalTo
 TEST_F(PlayerTest, TheHitRuleStaggersKillsAndLetsPickedUpLifeStayAboveTheMaximum) {
     PlayerController& pc = Player();
     Player_StateData& d = pc._Data();
-    d._Curr生命(d._Max生命() + 50);
-    EXPECT_FLOAT_EQ(d._Curr生命(), 250) << "no clamp at the maximum";
+    const float above = d._Max生命() + 50;
+    d._Curr生命(above);
+    EXPECT_FLOAT_EQ(d._Curr生命(), above) << "no clamp at the maximum";
     pc._受击保护timer = -1;
-    EXPECT_TRUE(pc.BeAttack(Hit(249.99f, {-2, 0}, 10)));
+    EXPECT_TRUE(pc.BeAttack(Hit(above - 0.01f, {-2, 0}, 10)));
     EXPECT_NEAR(d._Curr生命(), 0.01f, 1e-3f);
     EXPECT_FLOAT_EQ(d._Curr气力(), 23) << "the hit's energy damage";
     EXPECT_EQ(pc._FSM().currStateName, Player_StateName_Type::僵直) << "life left: a stagger";

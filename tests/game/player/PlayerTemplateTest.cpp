@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayerFixture.h"
+#include "_02_Scripts/Manager/Mgr_Data.h"
 #include "_02_Scripts/Player/C_Player_Daru的洗礼.h"
 #include "_02_Scripts/Player/PlayerModel.h"
 #include "_02_Scripts/Player/PlayerMovement.h"
@@ -23,7 +24,7 @@ TEST_F(PlayerTest, TheGetterMakesOnePlayerAtTheOriginAndReportsIt) {
                 pc._C_驻唱麦克风_Prefab && pc._C_Player_Daru的洗礼 && pc._PlayerMovement && pc._C_驻唱麦克风_影流之主)
         << "every template field is set";
     EXPECT_EQ(pc._FSM().currStateName, Player_StateName_Type::站立和移动);
-    EXPECT_FLOAT_EQ(pc._Data()._Max生命(), 200);
+    EXPECT_FLOAT_EQ(pc._Data()._Max生命(), Mgr_Data::Instance()->_SOData_数值->_玩家生命) << "the tuning's life";
     EXPECT_FLOAT_EQ(pc._Data()._Curr气力(), 33);
     EXPECT_FLOAT_EQ(pc._受击保护timer, -1);
 }

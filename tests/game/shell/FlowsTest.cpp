@@ -264,7 +264,8 @@ TEST_F(FlowsTest, PortalChangeCarriesThePlayerKeepsTheClockAndIgnoresOtherIds) {
     pc->transform().setPosition({5, 5, 0});
     Ref<Enemy_Boss> boss = game->_Boss;
     ASSERT_TRUE(boss);
-    boss->_Curr血量(400);  // 40 % of its life left
+    const int max = static_cast<int>(boss->_Max血量);
+    boss->_Curr血量(static_cast<float>(max * 2 / 5));  // 40 % of its life left
     const float clock = Mgr_Game::_GameTime();
     game->F_传送到关卡(2);
     ASSERT_EQ(masks.size(), 3u);
@@ -285,7 +286,8 @@ TEST_F(FlowsTest, PortalChangeCarriesThePlayerKeepsTheClockAndIgnoresOtherIds) {
     EXPECT_GT(Mgr_Game::_GameTime(), clock + 0.9f) << "the clock kept running";
     EXPECT_TRUE(Hud()._可见性());
     ASSERT_TRUE(boss) << "the same boss, carried";
-    EXPECT_EQ(Hud()._资源条_Boss血量->_Text->text, "400/999") << "the bar shows its current life, not full";
+    EXPECT_EQ(Hud()._资源条_Boss血量->_Text->text, std::to_string(max * 2 / 5) + "/" + std::to_string(max))
+        << "the bar shows its current life, not full";
     EXPECT_EQ(Hud()._资源条_Boss血量->F_当前阶段(), 2);
     const Vec3 before = boss->transform().position();
     Frames(2);
