@@ -19,6 +19,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scenes.h"
 #include "engine/core/Time.h"
+#include "engine/physics/RigidBody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -239,6 +240,11 @@ eng::Task Mgr_Game::Task_传送到关卡_分段1(std::string 下一关名字) {
     if (pc) eng::Scenes::KeepAcrossLoads(pc->object());
     if (boss) eng::Scenes::KeepAcrossLoads(boss->object());
 
+    // The carried Daru stays out of the physics until he stands at the new level's start: the new
+    // scene's first physics step comes before this task resumes, and would find him at his old
+    // place among the new level's exits, manholes and hazards.
+    eng::Ref<eng::RigidBody2D> body = pc ? pc->_Rb2D : eng::Ref<eng::RigidBody2D>();
+    if (body) body->setSimulated(false);
     auto load = eng::Scenes::LoadAsync(下一关名字);
     co_await load;
     auto allow = [self = eng::Ref<Mgr_Game>(this)] {
@@ -246,6 +252,7 @@ eng::Task Mgr_Game::Task_传送到关卡_分段1(std::string 下一关名字) {
     };
     if (F_加载失败(*load)) {
         // The player goes on in the level it was in.
+        if (body) body->setSimulated(true);
         Event_请求LoadingMask::Trigger_圆形遮罩(0.5f, false, true, allow);
         co_return;
     }
@@ -253,6 +260,7 @@ eng::Task Mgr_Game::Task_传送到关卡_分段1(std::string 下一关名字) {
     F_同步Boss血量();
     pc = _PC.get();
     F_放置玩家(pc, 下一关名字);
+    if (body) body->setSimulated(true);
     Event_请求LoadingMask::Trigger_圆形遮罩(0.5f, false, true, allow);
     co_await eng::Frames(2);
     if (_PC) _PC->transform().SetParent(nullptr);

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "KRM/Scripts/Tools/KRM_EventManager.h"
 #include "_02_Scripts/Enemy/Enemy_Boss.h"
@@ -16,6 +19,7 @@
 #include "_02_Scripts/Manager/Mgr_Camera.h"
 #include "_02_Scripts/Manager/Mgr_Game.h"
 #include "_02_Scripts/Manager/Mgr_UI.h"
+#include "_02_Scripts/Map/C_下一关传送门.h"
 #include "_02_Scripts/Map/C_显示同步边界.h"
 #include "_02_Scripts/Player/PlayerController.h"
 #include "_02_Scripts/UI/UIItem_资源条_Boss血量.h"
@@ -29,6 +33,7 @@
 #include "engine/core/Scenes.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/RigidBody2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -293,6 +298,36 @@ TEST_F(FlowsTest, PortalChangeCarriesThePlayerKeepsTheClockAndIgnoresOtherIds) {
     Frames(2);
     EXPECT_EQ(pc->transform().parent(), nullptr);
     EXPECT_NE(boss->transform().position(), before) << "moved off the view two frames after the reveal starts";
+}
+
+// The carried Daru stays out of the physics from the level change until he stands at the new
+// level's start: the new scene's first physics step would otherwise find him at his old place
+// among its objects (here level 2's exit, which would fire, and its cover would be lost under
+// the arrival's reveal).
+TEST_F(FlowsTest, ACarriedDaruMeetsNothingOfTheNextLevelBeforeHeStandsAtItsStart) {
+    Launcher::_关卡2 = "Level2";
+    std::ifstream in(testing_support::SourceDir() + "/assets/Scenes/Level2.json");
+    const nlohmann::json scene = nlohmann::json::parse(in);
+    Vec3 exitAt{0, 0, 0};
+    for (const auto& o : scene["objects"])
+        if (o.value("template", "") == "Map/C_下一关传送门") {
+            const auto& p = o["transform"]["position"];
+            exitAt = {p[0].get<float>(), p[1].get<float>(), 0};
+        }
+    Enter();
+    game->_PC->transform().setPosition(exitAt);  // where level 2's exit will stand
+    LogCapture log;
+    game->F_传送到关卡(2);
+    // A physics step in every frame, so the frame that activates the scene has one too.
+    for (int n = 0; n < 300 && !(InScene("Level2") && Revealed() && Playing()); ++n) Frames(1, 0.02f);
+    ASSERT_TRUE(InScene("Level2") && Revealed() && Playing());
+    Frames(30, 0.02f);
+    auto* exit = Scenes::FindObjectOfType<C_下一关传送门>();
+    ASSERT_NE(exit, nullptr);
+    EXPECT_FALSE(exit->_已触发) << "the exit did not fire under the arrival";
+    EXPECT_EQ(log.Count(LogLevel::Error, "触发传送"), 0);
+    ASSERT_TRUE(game->_PC);
+    EXPECT_TRUE(game->_PC->_Rb2D->simulated()) << "back in the physics once placed";
 }
 
 TEST_F(FlowsTest, ALevelWithoutItsBoundaryObjectIsLoggedAndStillRevealed) {
