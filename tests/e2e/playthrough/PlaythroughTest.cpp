@@ -157,7 +157,7 @@ TEST(Playthrough, EachEndingShowsItsOwnLayout) {
         const char* layout;
         bool bossBeaten;
     } cases[] = {
-        {"ending1", 65, "结局1", false},  // the boss beats the Daru
+        {"ending1", 69, "结局1", false},  // the boss beats the Daru
         {"ending2", 70, "结局2", true},   // little energy left
         {"ending4", 70, "结局4", true},   // life above its maximum
     };

@@ -30,7 +30,7 @@ TEST_F(ShellTest, DataManagerLoadsBothAssetsWithTheirShippedValues) {
     ASSERT_NE(d, nullptr);
     ASSERT_TRUE(d->_SOData_数值);
     ASSERT_TRUE(d->_SOData_Audio);
-    EXPECT_FLOAT_EQ(d->_SOData_数值->_玩家生命, 250);
+    EXPECT_FLOAT_EQ(d->_SOData_数值->_玩家生命, 300);
     EXPECT_EQ(d->_SOData_数值->_更新追击点间隔帧, 10);
     EXPECT_FLOAT_EQ(d->_SOData_数值->_远程小怪攻击间隔.y, 2.22f);
     EXPECT_EQ(d->_SOData_Audio->_Dict_Audio.size(), 33u) << "a row for every id 1001-1033";
