@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
         std::printf("cannot prepare the playthrough's assets and script\n");
         return 1;
     }
-    const Result cold = PlayOnce(false, 2), warm = PlayOnce(false, 2);
+    const Result cold = PlayOnce(false, false, 2), warm = PlayOnce(false, false, 2);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::error_code ec;
