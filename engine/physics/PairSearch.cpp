@@ -10,6 +10,12 @@ namespace {
 
 // One search: the moved proxy being looked round, the layers it meets, the pairs found, and
 // the layers below each tree node (gathered on first need, valid for this search's epoch).
+//
+// Gathering a node's layers costs its whole subtree, so a search begins by walking the tree as
+// Box2D does (only the leaves' layers are read) and turns to skipping subtrees once it has been
+// through as many inner nodes as the tree holds: a search of a few moved proxies (most steps,
+// a burst of new shapes) costs what Box2D's costs, one among a crowd at most about twice the
+// tree on top of the pairs that can matter.
 struct Walk {
     int32 query = -1;
     uint32_t want = 0;
@@ -17,9 +23,15 @@ struct Walk {
     std::vector<uint32_t> layers;
     std::vector<uint32_t> stamps;
     uint32_t epoch = 0;
+    int64_t visited = 0;  // inner nodes walked through before skipping began
+    int64_t budget = -1;  // the tree's nodes (set by the first walk)
+    bool skipping = false;
 
     void Begin() {
         pairs.clear();
+        visited = 0;
+        budget = -1;
+        skipping = false;
         if (++epoch == 0) {  // wrapped: every stamp is stale again
             std::fill(stamps.begin(), stamps.end(), 0u);
             epoch = 1;
@@ -74,6 +86,7 @@ const uint32_t* g_matrix = nullptr;
 template <>
 inline void b2DynamicTree::Query<eng::pair_search::Walk>(eng::pair_search::Walk* w, const b2AABB& aabb) const {
     w->Fit(m_nodeCapacity);
+    if (w->budget < 0) w->budget = m_nodeCount;
     b2GrowableStack<int32, 256> stack;
     stack.Push(m_root);
     while (stack.GetCount() > 0) {
@@ -81,17 +94,22 @@ inline void b2DynamicTree::Query<eng::pair_search::Walk>(eng::pair_search::Walk*
         if (nodeId == b2_nullNode) continue;
         const b2TreeNode* node = m_nodes + nodeId;
         if (!b2TestOverlap(node->aabb, aabb)) continue;
-        if (!(eng::pair_search::LayersBelow(m_nodes, nodeId, *w) & w->want)) continue;
         if (node->IsLeaf()) {
             // As b2BroadPhase::QueryCallback: not with itself, and a pair of two moved proxies
-            // once (when the larger id looks round).
+            // once (when the larger id looks round); and only a layer that meets.
             if (nodeId == w->query) continue;
             if (node->moved && nodeId > w->query) continue;
+            if (!(eng::pair_search::LayerBit(node->userData) & w->want)) continue;
             w->pairs.emplace_back(b2Min(nodeId, w->query), b2Max(nodeId, w->query));
-        } else {
-            stack.Push(node->child1);
-            stack.Push(node->child2);
+            continue;
         }
+        if (w->skipping) {
+            if (!(eng::pair_search::LayersBelow(m_nodes, nodeId, *w) & w->want)) continue;
+        } else if (++w->visited > w->budget) {
+            w->skipping = true;
+        }
+        stack.Push(node->child1);
+        stack.Push(node->child2);
     }
 }
 
