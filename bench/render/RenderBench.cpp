@@ -7,7 +7,8 @@
 // - a busy game moment: a floor, 150 pick-ups of a few kinds, shadows, bursts of rotated particles,
 //   skeleton-like meshes of coloured triangles, a large translucent zone, text;
 // - the memory floor of a frame: one memset and one memcpy of the screen's pixels, side by side,
-//   against which the rasteriser's busy frame is set.
+//   against which the rasteriser's busy frame is set (and, for reading that figure, the same two
+//   from memory the caches do not hold).
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -382,6 +383,44 @@ void BM_MemcpyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyFrame)->Apply(BothSizes);
 
+// The same two from memory the caches do not hold: 64 MB (twice the largest cache) streamed through
+// them before each. Only for reading the figure: the frames themselves are drawn again and again,
+// from warm caches, as the floor above is.
+std::vector<uint8_t>& Junk() {
+    static std::vector<uint8_t> junk(size_t(64) << 20, 1);
+    return junk;
+}
+void StreamThroughCaches() {
+    auto& junk = Junk();
+    for (size_t i = 0; i < junk.size(); i += 64) ++junk[i];
+    benchmark::ClobberMemory();
+}
+void BM_MemsetFrameCold(benchmark::State& state) {
+    const size_t bytes = size_t(WidthArg(state)) * HeightOf(WidthArg(state)) * 4;
+    std::vector<uint8_t> dst(bytes, 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        StreamThroughCaches();
+        state.ResumeTiming();
+        std::memset(dst.data(), int(state.iterations() & 0xFF), bytes);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MemsetFrameCold)->Apply(BothSizes)->Iterations(200);
+
+void BM_MemcpyFrameCold(benchmark::State& state) {
+    const size_t bytes = size_t(WidthArg(state)) * HeightOf(WidthArg(state)) * 4;
+    std::vector<uint8_t> src(bytes, 7), dst(bytes, 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        StreamThroughCaches();
+        state.ResumeTiming();
+        std::memcpy(dst.data(), src.data(), bytes);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MemcpyFrameCold)->Apply(BothSizes)->Iterations(200);
+
 // The rasteriser alone on many small triangles, as skeletons give them: 2,500 triangles of a few
 // pixels each (strips of thin quads, a little turned), in flat colours, on a 540 x 960 canvas.
 void BM_RasterSmallTriangles(benchmark::State& state) {
@@ -458,6 +497,13 @@ int main(int argc, char** argv) {
                 if (f.target) std::printf(" (target at most 4.0) %s", ratio <= 4 ? "ok" : "OVER TARGET");
                 std::printf("\n");
             }
+            const double coldSet = t(at("BM_MemsetFrameCold") + "/iterations:200");
+            const double coldCopy = t(at("BM_MemcpyFrameCold") + "/iterations:200");
+            const double busy = t(at("BM_EngineBusy"));
+            if (coldSet > 0 && coldCopy > 0 && busy > 0)
+                std::printf("  (from memory the caches do not hold: memset %.3f ms, memcpy %.3f ms; the busy fight, drawn "
+                            "from warm caches, = %.2f x those)\n",
+                            coldSet, coldCopy, busy / (coldSet + coldCopy));
         }
     }
     for (const char* name : {"BM_EngineFrame", "BM_EngineFloor", "BM_EngineBusy"}) {

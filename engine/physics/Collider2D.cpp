@@ -64,7 +64,7 @@ bool Collider2D::IsTouchingLayers(int layerMask) const { return PhysicsSystem::G
 
 namespace {
 // World bounds of the fixtures; false when there are none.
-bool Bounds(const std::vector<b2Fixture*>& fixtures, b2AABB& all) {
+bool Bounds(const SmallVector<b2Fixture*, 1>& fixtures, b2AABB& all) {
     bool any = false;
     for (b2Fixture* f : fixtures)
         for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) {

@@ -9,6 +9,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
 #include "engine/core/SafeList.h"
+#include "engine/core/SmallVector.h"
 
 class b2Body;
 class b2Fixture;
@@ -72,7 +73,7 @@ private:
     RigidBody2D* host_ = nullptr;      // attached body, or nullptr
     bool onHostObject_ = false;        // on the same object as host_ (synced with the body)
     b2Body* ownBody_ = nullptr;        // static body of its own when there is no host
-    std::vector<b2Fixture*> fixtures_;
+    SmallVector<b2Fixture*, 1> fixtures_;
     uint32_t generation_ = 0;
     ListSlot slot_;                    // place in the system's collider list while realized
     ListSlot hostSlot_;                // place in its body's list of attached colliders
@@ -89,8 +90,8 @@ private:
     int32_t staticIndex_ = -1;
     // Contact bookkeeping (ContactBook): this collider's pair records, and the places of the
     // queued events that name it (valid while queuedEpoch_ is the queue's).
-    std::vector<uint32_t> contacts_;
-    std::vector<uint32_t> queued_;
+    SmallVector<uint32_t, 2> contacts_;
+    SmallVector<uint32_t, 2> queued_;
     uint32_t queuedEpoch_ = 0;
     // Frame the fixtures were built with (relative to the body) and the scale.
     Vec2 builtPos_{0, 0};

@@ -225,9 +225,10 @@ bool ObjectDying(const SceneObject& o) {
 
 // The parts of a collider the book reads and writes.
 struct ContactBookAccess {
-    static std::vector<uint32_t>& Links(Collider2D& c) { return c.contacts_; }
-    static const std::vector<uint32_t>& Links(const Collider2D& c) { return c.contacts_; }
-    static std::vector<uint32_t>& Queued(Collider2D& c) { return c.queued_; }
+    using List = decltype(Collider2D::contacts_);
+    static List& Links(Collider2D& c) { return c.contacts_; }
+    static const List& Links(const Collider2D& c) { return c.contacts_; }
+    static List& Queued(Collider2D& c) { return c.queued_; }
     static uint32_t& QueuedEpoch(Collider2D& c) { return c.queuedEpoch_; }
     static RigidBody2D* Host(const Collider2D& c) { return c.host_; }
     static int Layer(const Collider2D& c) { return c.layer_; }
@@ -360,7 +361,7 @@ struct ContactBook::Impl {
         return e;
     }
 
-    std::vector<uint32_t>& QueuedOf(Collider2D& c) {
+    ContactBookAccess::List& QueuedOf(Collider2D& c) {
         auto& q = CA::Queued(c);
         if (CA::QueuedEpoch(c) != pendingEpoch) {
             q.clear();
@@ -381,12 +382,22 @@ struct ContactBook::Impl {
         ++pendingEpoch;
     }
 
+    // No script can hear `c`'s contacts any more: its object and its body's object are dying
+    // (and stay so until they go).
+    static bool Deaf(const Collider2D& c) {
+        if (!ObjectDying(c.object())) return false;
+        const RigidBody2D* host = CA::Host(c);
+        return !host || &host->object() == &c.object() || ObjectDying(host->object());
+    }
+
     void EndContactsOf(Collider2D& c) {
         auto& links = CA::Links(c);
         while (!links.empty()) {
             const uint32_t i = links.back();
             PairRecord& r = records[i];
-            if (r.reported && Heard(r, Phase::Exit)) Queue(MakeEvent(Phase::Exit, r));
+            // (An exit that both sides are past hearing, such as when a crowd goes at once, is
+            // not queued: its delivery would skip every script.)
+            if (r.reported && Heard(r, Phase::Exit) && !(Deaf(*r.a) && Deaf(*r.b))) Queue(MakeEvent(Phase::Exit, r));
             RemoveRecord(i);
         }
     }

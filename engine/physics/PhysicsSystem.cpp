@@ -16,6 +16,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/ContactBook.h"
+#include "engine/physics/PairSearch.h"
 #include "engine/physics/PhysicsValues.h"
 #include "engine/physics/RigidBody2D.h"
 #include "engine/physics/ShapeBuilder.h"
@@ -125,14 +126,15 @@ struct PhysicsSystem::Impl : public b2ContactListener, public b2ContactFilter {
         if (world && !world->IsLocked()) FindNewContacts();
     }
 
-    // Box2D's pair search for moved proxies, with the pairs that can never make a contact (two
-    // shapes of one body, two non-dynamic bodies, layers that do not meet) turned away before
-    // the contact manager walks the bodies' contact lists for them; the others go to it in the
-    // order Box2D gives them, so the contacts are the ones Box2D's own search makes.
-    struct PairSearch {
+    // Box2D's pair search for moved proxies (pair_search: subtrees of layers the moved proxy
+    // does not meet are not walked), with the pairs that can never make a contact (two shapes of
+    // one body, two non-dynamic bodies, layers that do not meet) turned away before the contact
+    // manager walks the bodies' contact lists for them; the others go to it in the order Box2D
+    // gives them, so the contacts are the ones Box2D's own search makes.
+    struct PairSearch final : pair_search::Sink {
         b2ContactManager* manager;
         const std::array<uint32_t, 32>* matrix;
-        void AddPair(void* proxyA, void* proxyB) {
+        void AddPair(void* proxyA, void* proxyB) override {
             const b2Fixture* fa = static_cast<b2FixtureProxy*>(proxyA)->fixture;
             const b2Fixture* fb = static_cast<b2FixtureProxy*>(proxyB)->fixture;
             const uint16 la = fa->GetFilterData().categoryBits, lb = fb->GetFilterData().categoryBits;
@@ -145,14 +147,17 @@ struct PhysicsSystem::Impl : public b2ContactListener, public b2ContactFilter {
     };
     void FindNewContacts() {
         auto& manager = const_cast<b2ContactManager&>(world->GetContactManager());
-        PairSearch search{&manager, &ProjectSettings::Get().collisionMatrix};
-        manager.m_broadPhase.UpdatePairs(&search);
+        PairSearch search;
+        search.manager = &manager;
+        search.matrix = &ProjectSettings::Get().collisionMatrix;
+        pair_search::UpdatePairs(manager.m_broadPhase, search, search.matrix->data());
     }
 
     void NewWorld() {
         world = std::make_unique<b2World>(b2Vec2(0, 0));
         world->SetContactListener(this);
         world->SetContactFilter(this);
+        pair_search::UseForWorld(this, ProjectSettings::Get().collisionMatrix.data());
     }
 
     // ---- Box2D callbacks (during the step, and when fixtures or bodies go away) ----

@@ -410,10 +410,100 @@ struct Sampler {
     }
 };
 
+// SampleRow's taps: a 16.16 coordinate t's texel is (t + TapShift) >> 16 (bilinear: the lower
+// of the two, its weight ((t + TapShift) & 0xFFFF) >> 8).
+inline int64_t TapShift(bool bilinear) { return bilinear ? 128 - 32768 : 0; }
+
+#if DARU_RASTER_AVX2
+// Lane k's weight in 1/256 (k in its low and high 16 bits), spread over its pixel's four channels
+// as unpacklo / unpackhi place the pixels.
+DARU_AVX2 inline void Spread(__m256i w32, __m256i& lo, __m256i& hi) {
+    const __m256i pair = _mm256_or_si256(w32, _mm256_slli_epi32(w32, 16));
+    lo = _mm256_unpacklo_epi32(pair, pair);
+    hi = _mm256_unpackhi_epi32(pair, pair);
+}
+// a * ga + b * fb, rounded to 1/256, per 16-bit lane (Lerp's rounding).
+DARU_AVX2 inline __m256i Lerp16(__m256i a, __m256i b, __m256i ga, __m256i fb) {
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, ga), _mm256_mullo_epi16(b, fb));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_set1_epi16(128)), 8);
+}
+
+// SampleRow eight taps at a time, clamped as SampleTaps clamps them, from the start of the row
+// until a block's coordinates would not fit 32 bits (texels beyond 16,384 pixels; none in a
+// texture); returns how many pixels it did. The last block stores only the row's pixels. The same
+// rounded products as Bilinear: each channel widened to 16 bits, the texels gathered by index.
+DARU_AVX2 int SampleRow8(const PixelImage& img, const PixelRect& c, bool bilinear, int64_t U, int64_t V, int64_t dU,
+                         int64_t dV, int n, uint32_t* out) {
+    const int* base = reinterpret_cast<const int*>(img.px.data());
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1), c256 = _mm256_set1_epi32(256);
+    const __m256i low16 = _mm256_set1_epi32(0xFFFF), vw = _mm256_set1_epi32(img.w);
+    const __m256i lox = _mm256_set1_epi32(c.x0), hix = _mm256_set1_epi32(c.x1 - 1);
+    const __m256i loy = _mm256_set1_epi32(c.y0), hiy = _mm256_set1_epi32(c.y1 - 1);
+    const int64_t shift = TapShift(bilinear), reach = int64_t(1) << 30;
+    auto fits = [&](int64_t t) { return t + shift > -reach && t + shift < reach; };
+    int i = 0;
+    for (; i < n; i += 8) {
+        const int64_t u0 = U + i * dU, v0 = V + i * dV;
+        if (!fits(u0) || !fits(v0) || !fits(u0 + 7 * dU) || !fits(v0 + 7 * dV)) break;
+        const __m256i tu = _mm256_add_epi32(_mm256_set1_epi32(int(u0 + shift)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int(dU))));
+        const __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(int(v0 + shift)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int(dV))));
+        const __m256i ix = _mm256_srai_epi32(tu, 16), iy = _mm256_srai_epi32(tv, 16);
+        const __m256i x0 = _mm256_min_epi32(_mm256_max_epi32(ix, lox), hix);
+        const __m256i row0 = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(iy, loy), hiy), vw);
+        __m256i result = _mm256_i32gather_epi32(base, _mm256_add_epi32(row0, x0), 4);
+        if (bilinear) {
+            const __m256i x1 = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(ix, one), lox), hix);
+            const __m256i row1 =
+                _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(iy, one), loy), hiy), vw);
+            const __m256i p00 = result;
+            const __m256i p01 = _mm256_i32gather_epi32(base, _mm256_add_epi32(row0, x1), 4);
+            const __m256i p10 = _mm256_i32gather_epi32(base, _mm256_add_epi32(row1, x0), 4);
+            const __m256i p11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(row1, x1), 4);
+            const __m256i fx = _mm256_srli_epi32(_mm256_and_si256(tu, low16), 8);
+            const __m256i fy = _mm256_srli_epi32(_mm256_and_si256(tv, low16), 8);
+            __m256i fxLo, fxHi, gxLo, gxHi, fyLo, fyHi, gyLo, gyHi;
+            Spread(fx, fxLo, fxHi);
+            Spread(_mm256_sub_epi32(c256, fx), gxLo, gxHi);
+            Spread(fy, fyLo, fyHi);
+            Spread(_mm256_sub_epi32(c256, fy), gyLo, gyHi);
+            const __m256i topLo = Lerp16(_mm256_unpacklo_epi8(p00, zero), _mm256_unpacklo_epi8(p01, zero), gxLo, fxLo);
+            const __m256i topHi = Lerp16(_mm256_unpackhi_epi8(p00, zero), _mm256_unpackhi_epi8(p01, zero), gxHi, fxHi);
+            const __m256i botLo = Lerp16(_mm256_unpacklo_epi8(p10, zero), _mm256_unpacklo_epi8(p11, zero), gxLo, fxLo);
+            const __m256i botHi = Lerp16(_mm256_unpackhi_epi8(p10, zero), _mm256_unpackhi_epi8(p11, zero), gxHi, fxHi);
+            result = _mm256_packus_epi16(Lerp16(topLo, botLo, gyLo, fyLo), Lerp16(topHi, botHi, gyHi, fyHi));
+        }
+        if (i + 8 <= n) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), result);
+        } else {
+            const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), keep, result);
+            return n;
+        }
+    }
+    return std::min(i, n);
+}
+#endif
+
 // One row of texels along a line of the texture, 16.16 fixed-point texel coordinates stepping by
 // (dU, dV) a pixel, clamped to `c`.
+void SampleTaps(const PixelImage& img, const PixelRect& c, bool bilinear, int64_t U, int64_t V, int64_t dU,
+                int64_t dV, int n, uint32_t* out);
+
 void SampleRow(const PixelImage& img, const PixelRect& c, bool bilinear, int64_t U, int64_t V, int64_t dU,
                int64_t dV, int n, uint32_t* out) {
+#if DARU_RASTER_AVX2
+    if (UseAvx2()) {
+        const int done = SampleRow8(img, c, bilinear, U, V, dU, dV, n, out);
+        U += done * dU, V += done * dV, out += done, n -= done;
+    }
+#endif
+    SampleTaps(img, c, bilinear, U, V, dU, dV, n, out);
+}
+
+// SampleRow one tap at a time.
+void SampleTaps(const PixelImage& img, const PixelRect& c, bool bilinear, int64_t U, int64_t V, int64_t dU,
+                int64_t dV, int n, uint32_t* out) {
     auto cx = [&](int64_t x) { return static_cast<int>(std::clamp<int64_t>(x, c.x0, c.x1 - 1)); };
     auto cy = [&](int64_t y) { return static_cast<int>(std::clamp<int64_t>(y, c.y0, c.y1 - 1)); };
     if (!bilinear) {

@@ -23,9 +23,13 @@ const PixelImage* ScaledCopyCache::Find(const Key& key, const PixelImage& src) {
     if (key.w <= 0 || key.h <= 0 || int64_t(key.w) * key.h > largest_) return nullptr;
     auto [it, added] = entries_.try_emplace(key);
     Entry& e = it->second;
+    const int64_t previous = e.lastFrame;
     e.lastFrame = frame_;
     if (added) return nullptr;
     if (e.built) return &e.image;
+    // Asked for again only after a pause (an animated size that comes round again): a copy would
+    // cost more than the scaled draws it saves.
+    if (frame_ - previous > 1) return nullptr;
     const size_t need = size_t(key.w) * key.h * 4 + size_t(key.h) * 8;
     if (!MakeRoom(need)) return nullptr;
     e.image = Rasterizer::Scale(src, key.src, key.w, key.h, key.filter);

@@ -2,7 +2,8 @@
 // Scaled copies of pictures kept from frame to frame for the software rasteriser: a sprite drawn
 // at one size frame after frame, or many times in a frame (a field of pick-ups), is scaled once and
 // then copied at 1:1. A size asked for only once (a scale being animated) is not kept: the first
-// request for a key only notes it, the second builds the copy.
+// request for a key only notes it, and a second one builds the copy when it comes in the same
+// frame or the next (a size that an animation comes back to a second later is not worth a copy).
 //
 // The largest copy kept follows the screen: up to the screen's own area (a copy larger than that
 // is never seen whole), at least 512 x 512 pixels, and at most a quarter of the budget, so that

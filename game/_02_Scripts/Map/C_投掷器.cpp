@@ -1,5 +1,6 @@
 #include "_02_Scripts/Map/C_投掷器.h"
 
+#include "_02_Scripts/Manager/Mgr_Audio.h"
 #include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 
@@ -11,6 +12,10 @@ void C_投掷器::Bind(eng::Fields& f) {
     f("_速度", _速度)("_初始高度", _初始高度)("_伤害", _伤害);
     f.method("F_投掷", &C_投掷器::F_投掷);
 }
+
+// The grenades' explosions play sounds: the range makes the audio manager as it loads, as the
+// game's start-up sequence does before any level, rather than at the first explosion.
+void C_投掷器::Awake() { Mgr_Audio::Instance(); }
 
 void C_投掷器::Start() {
     if (_间隔 > 0) InvokeRepeating("F_投掷", _首次延迟, _间隔);

@@ -21,5 +21,6 @@ public:
     void Bind(eng::Fields& f) override;
 
 protected:
+    void Awake() override;
     void Start() override;
 };

@@ -22,8 +22,12 @@ protected:
 };
 class ExitsOnly : public Script {
 public:
+    static inline int total = 0;  // outlives the scripts
     int exits = 0;
-    void OnTriggerExit2D(Collider2D&) override { ++exits; }
+    void OnTriggerExit2D(Collider2D&) override {
+        ++exits;
+        ++total;
+    }
 };
 class ExitsAndCollisions : public ExitsOnly {
 public:
@@ -196,4 +200,35 @@ TEST_F(PhysicsTest, ACrowdOfKinematicTriggersIsFoundFromTheFewShapesItMeets) {
     EXPECT_THAT(ContactLog(), testing::UnorderedElementsAre("K1 TriggerExit Box", "K2 TriggerExit Box",
                                                             "K5 TriggerExit Twin", "K3 TriggerEnter Twin"))
         << "K0, now at 2, stays in the box";
+}
+
+TEST_F(PhysicsTest, ExitsOfCollidersGoingTogetherReachWhoeverStillListens) {
+    // A trigger on a child of a body and a zone it touches go in one frame: the body's own
+    // object, which stays, hears the exit as the trigger goes; when the body goes too, nobody.
+    for (bool bodyGoes : {false, true}) {
+        SCOPED_TRACE(bodyGoes ? "body goes too" : "body stays");
+        World::Get().Reset();
+        World::Get().Init(AssetsDir());
+        SceneObject& body = Object("Body", {0, 0});
+        Body(body).setGravityScale(0);
+        ExitsOnly& bodyEars = body.AddComponent<ExitsOnly>();
+        SceneObject& hull = Object("Hull", {0, 0});
+        hull.transform().SetParent(&body.transform());
+        Circle(hull, 0.5f, true);
+        SceneObject& zone = Object("Zone", {0.5f, 0});
+        Box(zone, {1, 1});
+        zone.AddComponent<ExitsOnly>();
+        Steps(2);
+        ASSERT_EQ(PhysicsSystem::Get().contactRecordCount(), 1u);
+        const int heard = ExitsOnly::total;
+        Destroy(bodyGoes ? body : hull);
+        Destroy(zone);
+        World::Get().FlushDestroyed();
+        if (!bodyGoes) {
+            EXPECT_EQ(bodyEars.exits, 1);
+        }
+        EXPECT_EQ(ExitsOnly::total - heard, bodyGoes ? 0 : 1) << "the zone, going, hears nothing";
+        EXPECT_EQ(PhysicsSystem::Get().contactRecordCount(), 0u);
+        EXPECT_EQ(PhysicsSystem::Get().pendingEventCount(), 0u);
+    }
 }

@@ -280,7 +280,8 @@ TEST(RasterizerTest, KeptScaledCopiesGiveTheSamePixelsAsScaling) {
         EXPECT_EQ(direct.px, kept.px) << "case at " << c.dst.x0 << "," << c.dst.y0;
     }
 
-    // The cache keeps a copy from the second request on, per content version, within its budget.
+    // The cache keeps a copy from the second request on (in the same frame or the next), per
+    // content version, within its budget.
     ScaledCopyCache cache;
     ScaledCopyCache::Key key{7, 1, {0, 0, 9, 7}, 20, 15, RasterFilter::Bilinear};
     EXPECT_EQ(cache.Find(key, src), nullptr) << "a size asked for once is not kept";
@@ -295,6 +296,14 @@ TEST(RasterizerTest, KeptScaledCopiesGiveTheSamePixelsAsScaling) {
     huge.w = huge.h = 1024;
     cache.Find(huge, src);
     EXPECT_EQ(cache.Find(huge, src), nullptr) << "too large to keep";
+    ScaledCopyCache::Key animated = key;
+    animated.w = 21;
+    EXPECT_EQ(cache.Find(animated, src), nullptr);
+    cache.BeginFrame();
+    cache.BeginFrame();
+    EXPECT_EQ(cache.Find(animated, src), nullptr) << "asked for again only after a pause: not kept";
+    cache.BeginFrame();
+    EXPECT_NE(cache.Find(animated, src), nullptr) << "asked for again in the next frame: kept";
     for (int f = 0; f < ScaledCopyCache::kKeepFrames + 31; ++f) cache.BeginFrame();
     EXPECT_EQ(cache.size(), 0u);
     EXPECT_EQ(cache.bytes(), 0u);
