@@ -483,6 +483,7 @@ DARU_AVX2 int SampleRow8(const PixelImage& img, const PixelRect& c, bool bilinea
     }
     return std::min(i, n);
 }
+
 #endif
 
 // One row of texels along a line of the texture, 16.16 fixed-point texel coordinates stepping by
@@ -627,6 +628,20 @@ inline void FillRun(uint32_t* d, int n, uint32_t p) {
 #endif
 }
 
+#if DARU_RASTER_AVX2
+// Every run's texel over its columns, one 32-byte store for a run of up to eight (the next run's
+// store writes over what it spilt); may write up to seven past the last run.
+template <class RunT>
+DARU_AVX2 void FillRuns8(uint32_t* d, const RunT* runs, size_t count, const uint32_t* texels) {
+    for (size_t r = 0; r < count; ++r) {
+        const __m256i v = _mm256_set1_epi32(int(texels[runs[r].src]));
+        uint32_t* p = d + runs[r].at;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+        for (int i = 8; i < runs[r].len; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), v);
+    }
+}
+#endif
+
 }  // namespace
 
 // A flat colour's spans.
@@ -732,20 +747,81 @@ void Rasterizer::Fill(const PixelRect& r, Rgba8 c, RasterBlend blend) {
     for (int y = area.y0; y < area.y1; ++y) FillSpan(canvas_.Row(y), area.x0, area.x1, p, blend);
 }
 
+// Texel centres: column k of n over [s0, s1) samples at u = s0 + (k + 0.5) (s1 - s0) / n. In
+// integers, u = s0 + A / D with A = (2k + 1)(s1 - s0) and D = 2n, which gives the same texels and
+// weights as the formula in doubles, save an exact tie in the weight's rounding (then that
+// formula decides).
 Rasterizer::Tap Rasterizer::MapTap(int k, int n, int s0, int s1, RasterFilter filter) {
-    const double u = s0 + (k + 0.5) * double(s1 - s0) / n;
+    const int64_t D = int64_t(2) * n, A = (int64_t(2) * k + 1) * (s1 - s0);
+    auto floorDiv = [](int64_t a, int64_t d) { return a >= 0 ? a / d : -((-a + d - 1) / d); };
     if (filter == RasterFilter::Nearest) {
-        const int i = std::clamp(static_cast<int>(std::floor(u)), s0, s1 - 1);
+        const int i = std::clamp(static_cast<int>(s0 + floorDiv(A, D)), s0, s1 - 1);
         return {i, i, 0};
     }
-    const double uc = u - 0.5, fl = std::floor(uc);
-    int i0 = static_cast<int>(fl);
-    int f = static_cast<int>((uc - fl) * 256 + 0.5);
+    const int64_t B = A - n, q = floorDiv(B, D), rem = B - q * D;
+    int i0, f;
+    if ((512 * rem + D) % (2 * D) != 0) {
+        i0 = static_cast<int>(s0 + q);
+        f = static_cast<int>((512 * rem + D) / (2 * D));
+    } else {
+        const double u = s0 + (k + 0.5) * double(s1 - s0) / n;
+        const double uc = u - 0.5, fl = std::floor(uc);
+        i0 = static_cast<int>(fl);
+        f = static_cast<int>((uc - fl) * 256 + 0.5);
+    }
     if (f >= 256) ++i0, f = 0;
     int i1 = std::clamp(i0 + 1, s0, s1 - 1);
     i0 = std::clamp(i0, s0, s1 - 1);
     if (i0 == i1) f = 0;
     return {i0, i1, f};
+}
+
+// MapTap for k = k0, k0 + dir, ... (dir 1 or -1): the quotient and remainder step by 2(s1 - s0)
+// without a division; the weight is found with a multiplication and checked in integers.
+void Rasterizer::MapTaps(int k0, int dir, int count, int n, int s0, int s1, RasterFilter filter, Tap* out) {
+    if (count <= 0) return;
+    const int64_t D = int64_t(2) * n, S2 = int64_t(2) * (s1 - s0);
+    const int64_t stepQ = S2 / D, stepR = S2 % D;
+    const bool nearest = filter == RasterFilter::Nearest;
+    int64_t a = (int64_t(2) * k0 + 1) * (s1 - s0) - (nearest ? 0 : n);
+    int64_t q = a >= 0 ? a / D : -((-a + D - 1) / D), r = a - q * D;
+    const double inv = 1.0 / double(2 * D);
+    for (int j = 0; j < count; ++j) {
+        if (j) {
+            if (dir > 0) {
+                q += stepQ, r += stepR;
+                if (r >= D) r -= D, ++q;
+            } else {
+                q -= stepQ, r -= stepR;
+                if (r < 0) r += D, --q;
+            }
+        }
+        if (nearest) {
+            const int i = std::clamp(static_cast<int>(s0 + q), s0, s1 - 1);
+            out[j] = {i, i, 0};
+            continue;
+        }
+        const int64_t num = 512 * r + D;
+        int64_t f = static_cast<int64_t>(double(num) * inv);
+        while ((f + 1) * 2 * D <= num) ++f;
+        while (f * 2 * D > num) --f;
+        if (f * 2 * D == num) {  // an exact tie: the formula in doubles rounds it
+            out[j] = MapTap(k0 + dir * j, n, s0, s1, filter);
+            continue;
+        }
+        int i0 = static_cast<int>(s0 + q), fi = static_cast<int>(f);
+        if (fi >= 256) ++i0, fi = 0;
+        const int i1 = std::clamp(i0 + 1, s0, s1 - 1);
+        i0 = std::clamp(i0, s0, s1 - 1);
+        out[j] = {i0, i1, i0 == i1 ? 0 : fi};
+    }
+}
+
+// The taps of the visible rows of a scaled copy, in rowTaps_.
+void Rasterizer::RowTaps(const PixelRect& vis, const PixelRect& dst, const PixelRect& sr, const CopyStyle& st) {
+    rowTaps_.resize(static_cast<size_t>(vis.h()));
+    const int r0 = vis.y0 - dst.y0, dh = dst.h();
+    MapTaps(st.flipY ? dh - 1 - r0 : r0, st.flipY ? -1 : 1, vis.h(), dh, sr.y0, sr.y1, st.filter, rowTaps_.data());
 }
 
 void Rasterizer::Copy(const PixelImage& src, const PixelRect& srcRect, const PixelRect& dst, const CopyStyle& st) {
@@ -763,6 +839,25 @@ void Rasterizer::Copy(const PixelImage& src, const PixelRect& srcRect, const Pix
         p = kind == ModKind::None ? p : kind == ModKind::Uniform ? Apply<ModKind::Uniform>(p, m) : Apply<ModKind::Full>(p, m);
         if (!p) return;
         for (int y = vis.y0; y < vis.y1; ++y) FillSpan(canvas_.Row(y), vis.x0, vis.x1, p, st.blend);
+        return;
+    }
+    if (st.rowsUniform) {
+        // Each destination row takes its source rows' one colour, sampled as below, as a fill.
+        const bool scaled = dw != sw || dh != sh;
+        if (scaled) RowTaps(vis, dst, sr, st);
+        for (int y = vis.y0; y < vis.y1; ++y) {
+            const int k = y - dst.y0;
+            uint32_t c;
+            if (!scaled) {
+                c = src.Row(st.flipY ? sr.y1 - 1 - k : sr.y0 + k)[sr.x0];
+            } else {
+                const Tap ty = rowTaps_[static_cast<size_t>(y - vis.y0)];
+                c = src.Row(ty.i0)[sr.x0];
+                if (ty.f) c = Lerp(c, src.Row(ty.i1)[sr.x0], uint32_t(ty.f));
+            }
+            c = kind == ModKind::None ? c : kind == ModKind::Uniform ? Apply<ModKind::Uniform>(c, m) : Apply<ModKind::Full>(c, m);
+            if (c) FillSpan(canvas_.Row(y), vis.x0, vis.x1, c, st.blend);
+        }
         return;
     }
 
@@ -792,13 +887,12 @@ void Rasterizer::Copy(const PixelImage& src, const PixelRect& srcRect, const Pix
         }
         // Scaled: the taps of every visible column once.
         cols_.resize(static_cast<size_t>(vis.w()));
-        for (int c = vis.x0; c < vis.x1; ++c) {
-            const int k = c - dst.x0;
-            cols_[static_cast<size_t>(c - vis.x0)] = MapTap(st.flipX ? dw - 1 - k : k, dw, sr.x0, sr.x1, st.filter);
-        }
+        const int c0 = vis.x0 - dst.x0;
+        MapTaps(st.flipX ? dw - 1 - c0 : c0, st.flipX ? -1 : 1, vis.w(), dw, sr.x0, sr.x1, st.filter, cols_.data());
+        RowTaps(vis, dst, sr, st);
         const Tap* cols = cols_.data();
         const int n = vis.w();
-        row_.resize(static_cast<size_t>(n) + 4);  // run fills may write up to three past the end
+        row_.resize(static_cast<size_t>(n) + 8);  // run fills may write up to seven past the end
         uint32_t* tmp = row_.data();
         // Scaled up with the nearest texel: runs of columns taking one texel, filled whole.
         runs_.clear();
@@ -811,8 +905,7 @@ void Rasterizer::Copy(const PixelImage& src, const PixelRect& srcRect, const Pix
         }
         Tap sampled{-1, -1, -1};  // the taps of the row in tmp
         for (int y = vis.y0; y < vis.y1; ++y) {
-            const int k = y - dst.y0;
-            const Tap ty = MapTap(st.flipY ? dh - 1 - k : k, dh, sr.y0, sr.y1, st.filter);
+            const Tap ty = rowTaps_[static_cast<size_t>(y - vis.y0)];
             const bool e0 = src.SpanFirst(ty.i0) >= src.SpanEnd(ty.i0);
             const bool e1 = src.SpanFirst(ty.i1) >= src.SpanEnd(ty.i1);
             if (e0 && (ty.f == 0 || e1)) continue;
@@ -823,7 +916,11 @@ void Rasterizer::Copy(const PixelImage& src, const PixelRect& srcRect, const Pix
             if (same) {
                 // tmp holds this row already
             } else if (!runs_.empty()) {
-                for (const Run& run : runs_) FillRun(tmp + run.at, run.len, r0[run.src]);
+#if DARU_RASTER_AVX2
+                if (UseAvx2()) FillRuns8(tmp, runs_.data(), runs_.size(), r0);
+                else
+#endif
+                    for (const Run& run : runs_) FillRun(tmp + run.at, run.len, r0[run.src]);
             } else if (st.filter == RasterFilter::Nearest) {
                 for (int i = 0; i < n; ++i) tmp[i] = r0[cols[i].i0];
             } else if (ty.f == 0) {
@@ -863,10 +960,11 @@ PixelImage Rasterizer::Scale(const PixelImage& src, const PixelRect& srcRect, in
     const PixelRect sr = srcRect.Intersect({0, 0, src.w, src.h});
     if (sr.empty() || w <= 0 || h <= 0) return out;
     out.Resize(w, h);
-    std::vector<Tap> cols(static_cast<size_t>(w));
-    for (int x = 0; x < w; ++x) cols[static_cast<size_t>(x)] = MapTap(x, w, sr.x0, sr.x1, filter);
+    std::vector<Tap> cols(static_cast<size_t>(w)), rows(static_cast<size_t>(h));
+    MapTaps(0, 1, w, w, sr.x0, sr.x1, filter, cols.data());
+    MapTaps(0, 1, h, h, sr.y0, sr.y1, filter, rows.data());
     for (int y = 0; y < h; ++y) {
-        const Tap ty = MapTap(y, h, sr.y0, sr.y1, filter);
+        const Tap ty = rows[static_cast<size_t>(y)];
         const uint32_t* r0 = src.Row(ty.i0);
         const uint32_t* r1 = src.Row(ty.i1);
         uint32_t* d = out.Row(y);

@@ -22,6 +22,9 @@ enum class RasterFilter { Nearest, Bilinear };
 
 struct CopyStyle {
     bool flipX = false, flipY = false;
+    // The caller knows that every row of the source rectangle is one colour (a vertical gradient,
+    // the middle of a sliced panel): the copy fills each row with its sampled colour.
+    bool rowsUniform = false;
     RasterFilter filter = RasterFilter::Nearest;
     Rgba8 tint;
     RasterBlend blend = RasterBlend::Alpha;
@@ -77,6 +80,9 @@ private:
     };
     // Source texel taps of destination column/row k of n over [s0, s1).
     static Tap MapTap(int k, int n, int s0, int s1, RasterFilter filter);
+    // MapTap of `count` columns or rows from k0 on, stepping by dir (1 or -1), into out.
+    static void MapTaps(int k0, int dir, int count, int n, int s0, int s1, RasterFilter filter, Tap* out);
+    void RowTaps(const PixelRect& vis, const PixelRect& dst, const PixelRect& sr, const CopyStyle& st);
     void FillSpan(uint32_t* row, int x0, int x1, uint32_t premul, RasterBlend blend);
     struct FlatShade;
     template <class Shade>
@@ -96,6 +102,7 @@ private:
         int at, len, src;  // columns [at, at + len) take texel column src
     };
     std::vector<Tap> cols_;      // scratch
+    std::vector<Tap> rowTaps_;   // scratch
     std::vector<uint32_t> row_;  // scratch
     std::vector<Run> runs_;      // scratch
 };

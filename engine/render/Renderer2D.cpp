@@ -75,8 +75,28 @@ struct Renderer2D::Impl {
     Rasterizer rz;
     ScaledCopyCache scaled;
     // A clear of the whole screen waits for the next drawing: a frame clears the screen and then
-    // its first camera clears it again.
-    bool clearPending = false;
+    // its first camera clears it again. Opaque copies drawn first (a level's floor and its
+    // surroundings) take their pixels out of it: what is left to clear, as rectangles.
+    std::vector<PixelRect> clearRects;
+    bool clearPending() const { return !clearRects.empty(); }
+    void PendClear() { clearRects.assign(1, PixelRect{0, 0, ScreenCanvas().w, ScreenCanvas().h}); }
+    // `done` is drawn over with opaque pixels: the pending clear need not touch it.
+    void ClearCovered(const PixelRect& done) {
+        std::vector<PixelRect> left;
+        for (const PixelRect& r : clearRects) {
+            const PixelRect in = r.Intersect(done);
+            if (in.empty()) {
+                left.push_back(r);
+                continue;
+            }
+            if (r.y0 < in.y0) left.push_back({r.x0, r.y0, r.x1, in.y0});
+            if (in.y1 < r.y1) left.push_back({r.x0, in.y1, r.x1, r.y1});
+            if (r.x0 < in.x0) left.push_back({r.x0, in.y0, in.x0, in.y1});
+            if (in.x1 < r.x1) left.push_back({in.x1, in.y0, r.x1, in.y1});
+        }
+        clearRects = std::move(left);
+        if (clearRects.size() > 16) FlushClear();  // many pieces: clear them now
+    }
     uint32_t clearColor = 0;
     uint32_t generation = 0;
     RenderTarget* target = nullptr;
@@ -131,12 +151,18 @@ struct Renderer2D::Impl {
     }
 
     void FlushClear() {
-        if (!clearPending) return;
-        clearPending = false;
+        if (clearRects.empty()) return;
         const PixelCanvas c = ScreenCanvas();
-        if (c.stride == c.w) Rasterizer::FillPixels(c.Row(0), static_cast<size_t>(c.w) * c.h, clearColor);
-        else
-            for (int y = 0; y < c.h; ++y) Rasterizer::FillPixels(c.Row(y), static_cast<size_t>(c.w), clearColor);
+        for (const PixelRect& pr : clearRects) {
+            const PixelRect r = pr.Intersect({0, 0, c.w, c.h});
+            if (r.empty()) continue;
+            if (c.stride == c.w && r.x0 == 0 && r.x1 == c.w)
+                Rasterizer::FillPixels(c.Row(r.y0), static_cast<size_t>(c.w) * size_t(r.h()), clearColor);
+            else
+                for (int y = r.y0; y < r.y1; ++y)
+                    Rasterizer::FillPixels(c.Row(y) + r.x0, static_cast<size_t>(r.w()), clearColor);
+        }
+        clearRects.clear();
     }
 
     // Applies target and clip; false when nothing can be drawn. `clearing`: for Clear, which
@@ -268,16 +294,18 @@ struct Renderer2D::Impl {
         st.tint = Color8(c);
         st.blend = Blend(m) == SDL_BLENDMODE_ADD ? RasterBlend::Add : RasterBlend::Alpha;
         ++drawCalls;
-        // An opaque picture over the whole screen (a level's floor) replaces every pixel: the
-        // screen's pending clear is not needed.
-        const PixelCanvas& cv = rz.target();
-        const PixelRect whole{0, 0, cv.w, cv.h};
-        if (clearPending && !target && img.opaque && st.tint.a == 255 && st.blend == RasterBlend::Alpha &&
-            rz.clip() == whole && dp.Intersect(whole) == whole)
-            clearPending = false;
-        FlushClear();
+        // An opaque picture (a level's floor) replaces every pixel it covers: the screen's pending
+        // clear need not clear them.
+        if (clearPending() && !target && img.opaque && st.tint.a == 255 && st.blend == RasterBlend::Alpha)
+            ClearCovered(dp.Intersect(rz.clip()));
+        else FlushClear();
         if ((dp.w() != sp.w() || dp.h() != sp.h()) && !img.uniform && !dynamic_cast<const RenderTarget*>(&t)) {
             const ScaledCopyCache::Key key{t.serial(), t.contentVersion(), sp, dp.w(), dp.h(), st.filter};
+            if (scaled.RowsUniform(key, img)) {
+                st.rowsUniform = true;  // filled a row at a time: no copy to keep
+                rz.Copy(img, sp, dp, st);
+                return;
+            }
             if (const PixelImage* scaledImg = scaled.Find(key, img)) {
                 rz.Copy(*scaledImg, {0, 0, scaledImg->w, scaledImg->h}, dp, st);
                 return;
@@ -491,7 +519,7 @@ void Renderer2D::Detach() {
     if (!d.r) return;
     d.DropText(true);
     d.scaled.Clear();
-    d.clearPending = false;
+    d.clearRects.clear();
     d.r = nullptr;
     d.surface = nullptr;
     d.windowFrame = false;
@@ -508,7 +536,7 @@ void Renderer2D::ReplaceSurface(SDL_Surface* surface) {
     auto& d = *impl_;
     if (!d.surface || !surface) return;
     d.surface = surface;
-    d.clearPending = false;
+    d.clearRects.clear();
     d.dirty = true;
 }
 
@@ -567,7 +595,7 @@ void Renderer2D::Clear(const Color& c) {
         const uint32_t argb = PackArgb(To8(c.r), To8(c.g), To8(c.b), To8(c.a));
         const PixelCanvas& cv = d.rz.target();
         if (!d.target && d.rz.clip() == PixelRect{0, 0, cv.w, cv.h}) {
-            d.clearPending = true;  // replaces an earlier pending clear
+            d.PendClear();  // replaces an earlier pending clear
             d.clearColor = argb;
         } else {
             d.FlushClear();

@@ -38,6 +38,20 @@ const PixelImage* ScaledCopyCache::Find(const Key& key, const PixelImage& src) {
     return &e.image;
 }
 
+bool ScaledCopyCache::RowsUniform(const Key& key, const PixelImage& src) {
+    const Key k{key.texture, key.version, key.src, 0, 0, RasterFilter::Nearest};
+    if (auto it = rowsUniform_.find(k); it != rowsUniform_.end()) return it->second;
+    const PixelRect r = key.src.Intersect({0, 0, src.w, src.h});
+    bool uniform = !r.empty();
+    for (int y = r.y0; y < r.y1 && uniform; ++y) {
+        const uint32_t* row = src.Row(y);
+        uniform = std::all_of(row + r.x0 + 1, row + r.x1, [&](uint32_t p) { return p == row[r.x0]; });
+    }
+    if (rowsUniform_.size() >= 4096) rowsUniform_.clear();  // pictures and versions come and go
+    rowsUniform_.emplace(k, uniform);
+    return uniform;
+}
+
 void ScaledCopyCache::BeginFrame() {
     ++frame_;
     if (frame_ % 30 == 0)
@@ -51,6 +65,7 @@ void ScaledCopyCache::SetScreenSize(int width, int height) {
 
 void ScaledCopyCache::Clear() {
     entries_.clear();
+    rowsUniform_.clear();
     bytes_ = 0;
 }
 

@@ -35,6 +35,9 @@ public:
 
     // `src` scaled as `key` says, or nullptr: not kept (yet), draw it scaled.
     const PixelImage* Find(const Key& key, const PixelImage& src);
+    // Every row of `key.src` in `src` is one colour (checked once per picture, version and
+    // rectangle): a scaled copy of it is a fill a row, with nothing to keep.
+    bool RowsUniform(const Key& key, const PixelImage& src);
     // Once a frame: drops what has not been used for a while.
     void BeginFrame();
     void Clear();
@@ -58,6 +61,7 @@ private:
     bool MakeRoom(size_t need);
 
     std::unordered_map<Key, Entry, Hash> entries_;
+    std::unordered_map<Key, bool, Hash> rowsUniform_;  // keyed without the size and filter
     size_t bytes_ = 0;
     int64_t frame_ = 0;
     int64_t largest_ = kMinLargest;

@@ -3,6 +3,7 @@
 // ones, texture mapping).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -194,13 +195,23 @@ TEST(RasterizerTest, FlatAndOpaquePicturesTakeTheirShortcutsWithTheSamePixels) {
     // A picture of one colour is drawn as a fill, an opaque one's plain copies are stored row by
     // row, and big nearest scale-ups fill runs of one texel: each gives what the general copy gives
     // (the same picture with its flags cleared), scaled up and down, mirrored, tinted, both blends.
-    std::vector<uint32_t> flat(6 * 4, 0x9960A0F0u), opaque(6 * 4);
+    // A picture whose rows are each one colour (a vertical gradient, clear rows among them), drawn
+    // as a fill a row, gives the general copy's pixels too.
+    std::vector<uint32_t> flat(6 * 4, 0x9960A0F0u), opaque(6 * 4), rows(6 * 4);
     for (size_t i = 0; i < opaque.size(); ++i) opaque[i] = 0xFF000000u | uint32_t(i * 0x0A1B2Cu);
-    const PixelImage pictures[] = {PixelImage::FromArgb(flat.data(), 6, 4, 6), PixelImage::FromArgb(opaque.data(), 6, 4, 6)};
+    const uint32_t rowColours[4] = {0x00000000u, 0x59201A2Au, 0xE02B2D42u, 0xFFF0C020u};
+    for (size_t i = 0; i < rows.size(); ++i) rows[i] = rowColours[i / 6];
+    const PixelImage pictures[] = {PixelImage::FromArgb(flat.data(), 6, 4, 6), PixelImage::FromArgb(opaque.data(), 6, 4, 6),
+                                   PixelImage::FromArgb(rows.data(), 6, 4, 6)};
     EXPECT_TRUE(pictures[0].uniform);
     EXPECT_TRUE(pictures[1].opaque && !pictures[1].uniform);
+    ScaledCopyCache cache;
+    EXPECT_TRUE(cache.RowsUniform({1, 1, {0, 0, 6, 4}, 9, 9, RasterFilter::Bilinear}, pictures[2]));
+    EXPECT_FALSE(cache.RowsUniform({2, 1, {0, 0, 6, 4}, 9, 9, RasterFilter::Bilinear}, pictures[1]));
+    EXPECT_TRUE(cache.RowsUniform({2, 1, {3, 1, 4, 4}, 9, 9, RasterFilter::Bilinear}, pictures[1])) << "one column";
     const PixelRect dsts[] = {{3, 2, 9, 6}, {-5, 1, 40, 27}, {2, 3, 5, 5}};
     for (const PixelImage& pic : pictures) {
+        const bool rowsUniform = &pic == &pictures[2];
         PixelImage general = pic;
         general.uniform = general.opaque = false;
         for (const PixelRect& dst : dsts)
@@ -217,13 +228,49 @@ TEST(RasterizerTest, FlatAndOpaquePicturesTakeTheirShortcutsWithTheSamePixels) {
                             for (size_t i = 0; i < a.px.size(); ++i) a.px[i] = b.px[i] = 0xFF000000u | uint32_t(i * 77777u);
                             Rasterizer r;
                             r.SetTarget(a.view());
+                            st.rowsUniform = rowsUniform;
                             r.Copy(pic, {0, 0, 6, 4}, dst, st);
                             r.SetTarget(b.view());
+                            st.rowsUniform = false;
                             r.Copy(general, {0, 0, 6, 4}, dst, st);
                             ASSERT_EQ(a.px, b.px) << "dst " << dst.x0 << "," << dst.y0 << " filter " << int(filter)
                                                   << " blend " << int(blend) << " flip " << flip;
                         }
     }
+}
+
+TEST(RasterizerTest, ScaledCopiesSampleTheTexelCentresOfTheFormula) {
+    // Column k of n over s texels samples at (k + 0.5) s / n: the nearest texel, or the two around
+    // it weighted in 1/256 (rounded half up, exact ties included), for sizes up and down.
+    std::vector<uint32_t> argb(300);
+    for (size_t i = 0; i < argb.size(); ++i) argb[i] = PackArgb(uint32_t(i * 7 % 256), uint32_t(i * 13 % 256), uint32_t(i % 256), 255);
+    const PixelImage src = PixelImage::FromArgb(argb.data(), 300, 1, 300);
+    auto lerp = [](uint32_t a, uint32_t b, int f) {
+        uint32_t out = 0;
+        for (int sh = 0; sh < 32; sh += 8)
+            out |= ((((a >> sh) & 255) * uint32_t(256 - f) + ((b >> sh) & 255) * uint32_t(f) + 128) >> 8) << sh;
+        return out;
+    };
+    for (int s : {1, 2, 3, 7, 32, 96, 255, 300})
+        for (int n : {1, 2, 5, 17, 100, 256, 299, 301, 768, 1280, 2967})
+            for (RasterFilter filter : {RasterFilter::Nearest, RasterFilter::Bilinear}) {
+                const PixelImage out = Rasterizer::Scale(src, {0, 0, s, 1}, n, 1, filter);
+                for (int k = 0; k < n; ++k) {
+                    const double u = (k + 0.5) * double(s) / n;
+                    uint32_t want;
+                    if (filter == RasterFilter::Nearest) {
+                        want = argb[size_t(std::clamp(int(std::floor(u)), 0, s - 1))];
+                    } else {
+                        const double uc = u - 0.5, fl = std::floor(uc);
+                        int i0 = int(fl), f = int((uc - fl) * 256 + 0.5);
+                        if (f >= 256) ++i0, f = 0;
+                        const int i1 = std::clamp(i0 + 1, 0, s - 1);
+                        i0 = std::clamp(i0, 0, s - 1);
+                        want = lerp(argb[size_t(i0)], argb[size_t(i1)], i0 == i1 ? 0 : f);
+                    }
+                    ASSERT_EQ(out.px[size_t(k)], want) << s << " texels to " << n << ", column " << k << ", filter " << int(filter);
+                }
+            }
 }
 
 TEST(RasterizerTest, BilinearBlendsNeighboursWithoutDarkFringesOrBleeding) {

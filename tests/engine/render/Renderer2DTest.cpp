@@ -96,6 +96,21 @@ TEST_F(Renderer2DTest, TheScreensClearShowsWhereAWholeScreenPictureLetsItThrough
         if (c.clip) R().PopClip();
         EXPECT_TRUE(Near(PixelAt(80, 50), c.right)) << PixelAt(80, 50);
     }
+
+    // Opaque pictures over parts of the screen (a floor and its surroundings) take their pixels out
+    // of the clear; the rest is still cleared, however many pieces are left.
+    for (int pieces : {2, 30}) {
+        SCOPED_TRACE(pieces);
+        R().Clear(Color(1, 0, 0, 1));
+        R().DrawTexture(*solid, Rect(-5, -5, 55, 110));  // the left half
+        R().DrawTexture(*solid, Rect(50, 50, 55, 55));   // the top right quarter
+        for (int i = 2; i < pieces; ++i) R().DrawTexture(*solid, Rect(52 + float(i % 6) * 8, 2 + float(i / 6) * 8, 4, 4));
+        R().FillRect(Rect(0, 0, 100, 100), Color(1, 1, 1, 0.002f));
+        EXPECT_TRUE(Near(PixelAt(10, 50), Px{0, 255, 0, 255})) << PixelAt(10, 50);
+        EXPECT_TRUE(Near(PixelAt(90, 75), Px{0, 0, 255, 255})) << PixelAt(90, 75);
+        EXPECT_TRUE(Near(PixelAt(99, 1), Px{255, 0, 0, 255})) << PixelAt(99, 1);
+        EXPECT_TRUE(Near(PixelAt(51, 49), Px{255, 0, 0, 255})) << PixelAt(51, 49);
+    }
 }
 
 TEST_F(Renderer2DTest, PictureMostlyOutsideTheTargetOrClipDrawsEveryVisibleTexelInPlace) {
