@@ -483,7 +483,6 @@ DARU_AVX2 int SampleRow8(const PixelImage& img, const PixelRect& c, bool bilinea
     }
     return std::min(i, n);
 }
-
 #endif
 
 // One row of texels along a line of the texture, 16.16 fixed-point texel coordinates stepping by
@@ -747,28 +746,16 @@ void Rasterizer::Fill(const PixelRect& r, Rgba8 c, RasterBlend blend) {
     for (int y = area.y0; y < area.y1; ++y) FillSpan(canvas_.Row(y), area.x0, area.x1, p, blend);
 }
 
-// Texel centres: column k of n over [s0, s1) samples at u = s0 + (k + 0.5) (s1 - s0) / n. In
-// integers, u = s0 + A / D with A = (2k + 1)(s1 - s0) and D = 2n, which gives the same texels and
-// weights as the formula in doubles, save an exact tie in the weight's rounding (then that
-// formula decides).
+// Texel centres: column k of n over [s0, s1) samples at u = s0 + (k + 0.5) (s1 - s0) / n.
 Rasterizer::Tap Rasterizer::MapTap(int k, int n, int s0, int s1, RasterFilter filter) {
-    const int64_t D = int64_t(2) * n, A = (int64_t(2) * k + 1) * (s1 - s0);
-    auto floorDiv = [](int64_t a, int64_t d) { return a >= 0 ? a / d : -((-a + d - 1) / d); };
+    const double u = s0 + (k + 0.5) * double(s1 - s0) / n;
     if (filter == RasterFilter::Nearest) {
-        const int i = std::clamp(static_cast<int>(s0 + floorDiv(A, D)), s0, s1 - 1);
+        const int i = std::clamp(static_cast<int>(std::floor(u)), s0, s1 - 1);
         return {i, i, 0};
     }
-    const int64_t B = A - n, q = floorDiv(B, D), rem = B - q * D;
-    int i0, f;
-    if ((512 * rem + D) % (2 * D) != 0) {
-        i0 = static_cast<int>(s0 + q);
-        f = static_cast<int>((512 * rem + D) / (2 * D));
-    } else {
-        const double u = s0 + (k + 0.5) * double(s1 - s0) / n;
-        const double uc = u - 0.5, fl = std::floor(uc);
-        i0 = static_cast<int>(fl);
-        f = static_cast<int>((uc - fl) * 256 + 0.5);
-    }
+    const double uc = u - 0.5, fl = std::floor(uc);
+    int i0 = static_cast<int>(fl);
+    int f = static_cast<int>((uc - fl) * 256 + 0.5);
     if (f >= 256) ++i0, f = 0;
     int i1 = std::clamp(i0 + 1, s0, s1 - 1);
     i0 = std::clamp(i0, s0, s1 - 1);
@@ -776,8 +763,10 @@ Rasterizer::Tap Rasterizer::MapTap(int k, int n, int s0, int s1, RasterFilter fi
     return {i0, i1, f};
 }
 
-// MapTap for k = k0, k0 + dir, ... (dir 1 or -1): the quotient and remainder step by 2(s1 - s0)
-// without a division; the weight is found with a multiplication and checked in integers.
+// MapTap for k = k0, k0 + dir, ... (dir 1 or -1), in integers: u = s0 + A / D with
+// A = (2k + 1)(s1 - s0) and D = 2n, whose quotient and remainder step by 2(s1 - s0) without a
+// division; the weight is found with a multiplication and checked in integers. The same texels
+// and weights as MapTap's doubles, which decide an exact tie in the weight's rounding.
 void Rasterizer::MapTaps(int k0, int dir, int count, int n, int s0, int s1, RasterFilter filter, Tap* out) {
     if (count <= 0) return;
     const int64_t D = int64_t(2) * n, S2 = int64_t(2) * (s1 - s0);
@@ -832,11 +821,14 @@ void Rasterizer::Copy(const PixelImage& src, const PixelRect& srcRect, const Pix
     const Mod m = MakeMod(st.tint);
     const ModKind kind = KindOf(st.tint);
     const int dw = dst.w(), dh = dst.h(), sw = sr.w(), sh = sr.h();
+    // One texel tinted as a copy tints it: what a fill with it draws.
+    auto tinted = [&](uint32_t p) {
+        return kind == ModKind::None ? p : kind == ModKind::Uniform ? Apply<ModKind::Uniform>(p, m) : Apply<ModKind::Full>(p, m);
+    };
     if (src.uniform) {
         // Every sample (nearest, bilinear, mirrored) is the one texel, tinted as a copy tints it:
         // the copy is a fill with that pixel.
-        uint32_t p = src.px[0];
-        p = kind == ModKind::None ? p : kind == ModKind::Uniform ? Apply<ModKind::Uniform>(p, m) : Apply<ModKind::Full>(p, m);
+        const uint32_t p = tinted(src.px[0]);
         if (!p) return;
         for (int y = vis.y0; y < vis.y1; ++y) FillSpan(canvas_.Row(y), vis.x0, vis.x1, p, st.blend);
         return;
@@ -855,7 +847,7 @@ void Rasterizer::Copy(const PixelImage& src, const PixelRect& srcRect, const Pix
                 c = src.Row(ty.i0)[sr.x0];
                 if (ty.f) c = Lerp(c, src.Row(ty.i1)[sr.x0], uint32_t(ty.f));
             }
-            c = kind == ModKind::None ? c : kind == ModKind::Uniform ? Apply<ModKind::Uniform>(c, m) : Apply<ModKind::Full>(c, m);
+            c = tinted(c);
             if (c) FillSpan(canvas_.Row(y), vis.x0, vis.x1, c, st.blend);
         }
         return;

@@ -81,8 +81,10 @@ struct Renderer2D::Impl {
     bool clearPending() const { return !clearRects.empty(); }
     void PendClear() { clearRects.assign(1, PixelRect{0, 0, ScreenCanvas().w, ScreenCanvas().h}); }
     // `done` is drawn over with opaque pixels: the pending clear need not touch it.
+    std::vector<PixelRect> clearLeft;  // scratch
     void ClearCovered(const PixelRect& done) {
-        std::vector<PixelRect> left;
+        std::vector<PixelRect>& left = clearLeft;
+        left.clear();
         for (const PixelRect& r : clearRects) {
             const PixelRect in = r.Intersect(done);
             if (in.empty()) {
@@ -94,7 +96,7 @@ struct Renderer2D::Impl {
             if (r.x0 < in.x0) left.push_back({r.x0, in.y0, in.x0, in.y1});
             if (in.x1 < r.x1) left.push_back({in.x1, in.y0, r.x1, in.y1});
         }
-        clearRects = std::move(left);
+        clearRects.swap(left);
         if (clearRects.size() > 16) FlushClear();  // many pieces: clear them now
     }
     uint32_t clearColor = 0;
