@@ -1,7 +1,8 @@
 // One destruction flush of 1,000 and of 8,000 objects: plain objects (roots and children of
 // one parent, each destroyed on its own), trigger bodies half of which touch a partner, and
 // scripts that each run a routine and wait for a named call. Linear destruction keeps the 8,000
-// flush within 10x the 1,000 one.
+// flush within 10x the 1,000 one. The benchmarks' own times are of both flushes with making
+// the objects; the printed figures are the flushes alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -127,38 +128,43 @@ std::map<std::string, double>& Fastest() {
     return m;
 }
 
+// One timed flush of n objects made by `make`, from cold caches; the world is fresh again after.
+template <class Make> double TimedFlush(int n, Make make, size_t& pairs) {
+    std::vector<SceneObject*> objs = make(n);
+    pairs = PhysicsSystem::Get().contactRecordCount();
+    EvictCaches();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (SceneObject* o : objs) Destroy(*o);
+    World::Get().FlushDestroyed();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    World::Get().Reset();
+    World::Get().Init(DARU_ASSETS_DIR);
+    return ms;
+}
+
+// Each iteration flushes 1,000 and then 8,000 objects, so that both sizes meet the same machine
+// (another load on it, where the process's memory happens to lie) and their ratio compares work.
 template <class Make> void Flush(benchmark::State& state, const char* kind, Make make) {
     Fresh();
-    const int n = static_cast<int>(state.range(0));
     size_t pairs = 0;
-    double& fastest = Fastest().try_emplace(std::string(kind) + "/" + std::to_string(n), 1e300).first->second;
+    double& small = Fastest().try_emplace(std::string(kind) + "/1000", 1e300).first->second;
+    double& large = Fastest().try_emplace(std::string(kind) + "/8000", 1e300).first->second;
     for (auto _ : state) {
-        state.PauseTiming();
-        std::vector<SceneObject*> objs = make(n);
-        pairs = PhysicsSystem::Get().contactRecordCount();
-        EvictCaches();
-        state.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
-        for (SceneObject* o : objs) Destroy(*o);
-        World::Get().FlushDestroyed();
-        fastest = std::min(fastest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        state.PauseTiming();
-        World::Get().Reset();
-        World::Get().Init(DARU_ASSETS_DIR);
-        state.ResumeTiming();
+        small = std::min(small, TimedFlush(1000, make, pairs));
+        large = std::min(large, TimedFlush(8000, make, pairs));
     }
-    state.counters["pairs"] = static_cast<double>(pairs);
+    state.counters["pairs at 8,000"] = static_cast<double>(pairs);
     World::Get().Reset();
 }
 
 void BM_FlushPlain(benchmark::State& state) { Flush(state, "plain", MakePlain); }
-BENCHMARK(BM_FlushPlain)->Arg(1000)->Arg(8000)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlushPlain)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 void BM_FlushTriggerPairs(benchmark::State& state) { Flush(state, "trigger", MakeTriggerPairs); }
-BENCHMARK(BM_FlushTriggerPairs)->Arg(1000)->Arg(8000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlushTriggerPairs)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_FlushScheduled(benchmark::State& state) { Flush(state, "scheduled", MakeMinions); }
-BENCHMARK(BM_FlushScheduled)->Arg(1000)->Arg(8000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlushScheduled)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -10,6 +10,7 @@ namespace eng {
 
 class Fields;
 class SceneObject;
+class Script;
 class Transform;
 struct TypeEntry;
 
@@ -29,6 +30,9 @@ public:
     // For scripts: which contact callbacks the class defines (ContactCallbacks.h); physics
     // delivers only those.
     uint8_t contactCallbacks() const { return contactCallbacks_; }
+
+    // This component as a script, or null: the engine asks it for every component it walks.
+    virtual Script* AsScript() { return nullptr; }
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);

@@ -29,6 +29,7 @@ private:
 class Script : public Component {
 public:
     ~Script() override;
+    Script* AsScript() final { return this; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}

@@ -146,13 +146,13 @@ size_t World::liveScriptCount() const { return impl_->scripts.size(); }
 void World::OnComponentAdded(Component& c) {
     if (!c.realized_) {
         c.realized_ = true;
-        if (!dynamic_cast<Script*>(&c)) c.awoken_ = true;
+        if (!c.AsScript()) c.awoken_ = true;
         Guard(&c, "OnRealize", [&] { c.OnRealize(); });
     }
     SceneObject& o = c.object();
     if (!o.live_) return;
     if (o.activeInHierarchy() && !o.doomed()) {
-        if (auto* s = dynamic_cast<Script*>(&c); s && !s->awoken_) {
+        if (auto* s = c.AsScript(); s && !s->awoken_) {
             s->awoken_ = true;
             impl_->scripts.push_back(s);
             Guard(s, "Awake", [&] { s->Awake(); });
@@ -172,7 +172,7 @@ void World::RegisterCreated(SceneObject& root, bool awaken) {
         for (auto& c : o->components_)
             if (!c->realized_) {
                 c->realized_ = true;
-                if (!dynamic_cast<Script*>(c.get())) c->awoken_ = true;
+                if (!c->AsScript()) c->awoken_ = true;
                 Guard(c.get(), "OnRealize", [&] { c->OnRealize(); });
             }
         for (size_t i = o->children_.size(); i-- > 0;) stack.push_back(o->children_[i].get());
@@ -193,13 +193,13 @@ void World::OnActiveChangedWalk(SceneObject& o) {
         Component* c = o.components_[i].get();
         if (c->doomed()) continue;
         if (o.activeInHierarchy_) {
-            if (auto* s = dynamic_cast<Script*>(c); s && !s->awoken_) {
+            if (auto* s = c->AsScript(); s && !s->awoken_) {
                 s->awoken_ = true;
                 impl_->scripts.push_back(s);
                 Guard(s, "Awake", [&] { s->Awake(); });
                 if (o.doomed() || c->doomed()) continue;
             }
-        } else if (auto* s = dynamic_cast<Script*>(c); s && s->awoken_) {
+        } else if (auto* s = c->AsScript(); s && s->awoken_) {
             // Routines end when their object goes inactive.
             for (auto* sys : SystemList()) Guard(nullptr, sys->systemName(), [&] { sys->ScriptDeactivated(*s); });
         }
@@ -213,7 +213,7 @@ void World::UpdateLive(Component& c) {
     bool now = o.live_ && c.realized_ && c.awoken_ && c.enabled_ && o.activeInHierarchy_ && !c.doomed();
     if (now == c.live_) return;
     c.live_ = now;
-    if (auto* s = dynamic_cast<Script*>(&c)) {
+    if (auto* s = c.AsScript()) {
         if (now) {
             Guard(s, "OnEnable", [&] { s->OnEnable(); });
             if (!s->started_ && !s->pendingStart_ && s->live_) {
@@ -287,13 +287,13 @@ void World::RemoveComponents(const std::vector<Component*>& comps) {
     for (Component* c : comps)
         if (c->live_) {
             c->live_ = false;
-            if (auto* s = dynamic_cast<Script*>(c)) Guard(s, "OnDisable", [&] { s->OnDisable(); });
+            if (auto* s = c->AsScript()) Guard(s, "OnDisable", [&] { s->OnDisable(); });
             else Guard(c, "OnLiveChanged", [&] { c->OnLiveChanged(false); });
         }
     for (Component* c : comps)
-        if (auto* s = dynamic_cast<Script*>(c); s && s->awoken_) Guard(s, "OnDestroy", [&] { s->OnDestroy(); });
+        if (auto* s = c->AsScript(); s && s->awoken_) Guard(s, "OnDestroy", [&] { s->OnDestroy(); });
     for (Component* c : comps) {
-        if (auto* s = dynamic_cast<Script*>(c)) {
+        if (auto* s = c->AsScript()) {
             for (auto* sys : SystemList()) Guard(nullptr, sys->systemName(), [&] { sys->ScriptRemoved(*s); });
             const bool listed = impl_->scripts.remove(*s);
             ENG_ASSERT(listed == s->awoken_, "an awoken script is in the dispatch list until it is removed");
@@ -316,8 +316,8 @@ void World::FlushDestroyed() {
             Log::Error("destruction keeps creating destruction; giving up for this phase");
             break;
         }
-        auto list = std::move(impl_->doomed);
-        impl_->doomed.clear();
+        std::vector<ObjectHandle> list;
+        list.swap(impl_->doomed);
         for (auto& h : list) {
             Object* target = h.get();
             if (!target) continue;
@@ -356,6 +356,9 @@ void World::FlushDestroyed() {
                 }
             }
         }
+        // The round's storage is the next one's: a large flush neither frees nor allocates it.
+        list.clear();
+        if (impl_->doomed.empty() && impl_->doomed.capacity() < list.capacity()) impl_->doomed.swap(list);
     }
 }
 

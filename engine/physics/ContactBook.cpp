@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <typeinfo>
 
 #include "engine/core/Assert.h"
 #include "engine/core/ContactCallbacks.h"
@@ -169,22 +168,6 @@ struct Event {
         return (a == o.a && b == o.b) || (a == o.b && b == o.a);
     }
 };
-
-// Scripts among components without a dynamic_cast per call: the answer per dynamic type is
-// kept in a small direct-mapped table.
-Script* AsScript(Component* c) {
-    struct Entry {
-        const std::type_info* type = nullptr;
-        bool isScript = false;
-    };
-    static Entry table[64];
-    const std::type_info* t = &typeid(*c);
-    Entry& e = table[(reinterpret_cast<uintptr_t>(t) >> 4) & 63];
-    if (e.type == t) return e.isScript ? static_cast<Script*>(c) : nullptr;
-    Script* s = dynamic_cast<Script*>(c);
-    e = {t, s != nullptr};
-    return s;
-}
 
 // Receivers of one side of an event; rarely more than a few.
 class Receivers {
@@ -456,7 +439,7 @@ struct ContactBook::Impl {
     static void CollectScripts(const SceneObject& o, uint8_t bit, Receivers& out) {
         if (!(o.contactCallbacks() & bit) || !o.activeInHierarchy() || ObjectDying(o)) return;
         for (auto& c : o.components())
-            if (Script* s = AsScript(c.get()); s && (s->contactCallbacks() & bit) && !s->doomed()) out.push(s);
+            if (Script* s = c->AsScript(); s && (s->contactCallbacks() & bit) && !s->doomed()) out.push(s);
     }
 
     // Both colliders still exist and are still in the simulation's registry.

@@ -13,7 +13,7 @@ bool UiEventCall::Run() const {
         return false;
     }
     for (auto& c : o->components()) {
-        auto* s = dynamic_cast<Script*>(c.get());
+        auto* s = c->AsScript();
         if (!s || s->doomed()) continue;
         if (!component.empty() && !(s->typeEntry() && s->typeEntry()->Named(component))) continue;
         try {
