@@ -430,6 +430,20 @@ DARU_AVX2 inline __m256i Lerp16(__m256i a, __m256i b, __m256i ga, __m256i fb) {
     return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_set1_epi16(128)), 8);
 }
 
+// out[i] = Lerp(a[i], b[i], f) eight pixels at a time; returns how many it did.
+DARU_AVX2 int LerpRows8(uint32_t* out, const uint32_t* a, const uint32_t* b, uint32_t f, int n) {
+    const __m256i zero = _mm256_setzero_si256(), fb = _mm256_set1_epi16(short(f)), ga = _mm256_set1_epi16(short(256 - f));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+        const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+        const __m256i lo = Lerp16(_mm256_unpacklo_epi8(va, zero), _mm256_unpacklo_epi8(vb, zero), ga, fb);
+        const __m256i hi = Lerp16(_mm256_unpackhi_epi8(va, zero), _mm256_unpackhi_epi8(vb, zero), ga, fb);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+
 // SampleRow eight taps at a time, clamped as SampleTaps clamps them, from the start of the row
 // until a block's coordinates would not fit 32 bits (texels beyond 16,384 pixels; none in a
 // texture); returns how many pixels it did. The last block stores only the row's pixels. The same
@@ -920,9 +934,27 @@ void Rasterizer::Copy(const PixelImage& src, const PixelRect& srcRect, const Pix
             }
             if (int(runs_.size()) * 2 > n) runs_.clear();
         }
-        // A sampled row per thread; run fills may write up to seven past a row's end.
+        // A sampled row per thread, and for bilinear copies scaled up two source rows sampled
+        // across; run fills may write up to seven past a row's end.
         const size_t rowStride = (static_cast<size_t>(n) + 8 + 15) & ~size_t(15);
-        row_.resize(rowStride * static_cast<size_t>(row_bands::Count()));
+        const bool across = st.filter == RasterFilter::Bilinear && dh > sh;
+        const size_t slots = static_cast<size_t>(row_bands::Count());
+        row_.resize(rowStride * slots * (across ? 3 : 1));
+        acrossRow_.assign(slots * 2, -1);
+        // Source row `sy` sampled at the columns' taps, in one of the thread's two rows (not the
+        // one holding row `keep`).
+        auto Across = [&](int slot, int sy, int keep) -> const uint32_t* {
+            int* held = acrossRow_.data() + 2 * size_t(slot);
+            uint32_t* rows = row_.data() + rowStride * (slots + 2 * size_t(slot));
+            for (int k = 0; k < 2; ++k)
+                if (held[k] == sy) return rows + rowStride * size_t(k);
+            const int k = held[0] == keep ? 1 : 0;
+            held[k] = sy;
+            uint32_t* out = rows + rowStride * size_t(k);
+            const uint32_t* r = src.Row(sy);
+            for (int i = 0; i < n; ++i) out[i] = Lerp(r[cols[i].i0], r[cols[i].i1], uint32_t(cols[i].f));
+            return out;
+        };
         ForRows(vis, [&](int slot, int y0, int y1) {
             uint32_t* tmp = row_.data() + rowStride * static_cast<size_t>(slot);
             Tap sampled{-1, -1, -1};  // the taps of the row in tmp
@@ -947,6 +979,17 @@ void Rasterizer::Copy(const PixelImage& src, const PixelRect& srcRect, const Pix
                     for (int i = 0; i < n; ++i) tmp[i] = r0[cols[i].i0];
                 } else if (ty.f == 0) {
                     for (int i = 0; i < n; ++i) tmp[i] = Lerp(r0[cols[i].i0], r0[cols[i].i1], uint32_t(cols[i].f));
+                } else if (across) {
+                    // Bilinear's two steps apart: each source row sampled across once (the rows
+                    // below take it too), then the row's weight between the two.
+                    const uint32_t* a = Across(slot, ty.i0, ty.i1);
+                    const uint32_t* b = Across(slot, ty.i1, ty.i0);
+                    const uint32_t fy = static_cast<uint32_t>(ty.f);
+                    int i = 0;
+#if DARU_RASTER_AVX2
+                    if (UseAvx2()) i = LerpRows8(tmp, a, b, fy, n);
+#endif
+                    for (; i < n; ++i) tmp[i] = Lerp(a[i], b[i], fy);
                 } else {
                     const uint32_t* r1 = src.Row(ty.i1);
                     const uint32_t fy = static_cast<uint32_t>(ty.f);

@@ -108,6 +108,7 @@ private:
     std::vector<Tap> cols_;      // scratch
     std::vector<Tap> rowTaps_;   // scratch
     std::vector<uint32_t> row_;  // scratch
+    std::vector<int> acrossRow_;  // scratch: the source rows a thread holds sampled across
     std::vector<Run> runs_;      // scratch
 };
 

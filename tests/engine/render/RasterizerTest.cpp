@@ -311,6 +311,8 @@ TEST(RasterizerTest, KeptScaledCopiesGiveTheSamePixelsAsScaling) {
         {{2, 1, 8, 6}, {-3, 4, 10, 9}, RasterFilter::Bilinear, true, true, {200, 180, 90, 160}},
         {{0, 0, 9, 7}, {5, 0, 10, 30}, RasterFilter::Nearest, true, false, {255, 255, 255, 90}},
         {{1, 0, 9, 7}, {0, 3, 29, 6}, RasterFilter::Bilinear, false, true, {255, 255, 255, 255}},
+        {{2, 1, 8, 6}, {-2, -1, 31, 30}, RasterFilter::Bilinear, true, true, {255, 120, 60, 200}},
+        {{0, 2, 9, 4}, {3, 1, 7, 31}, RasterFilter::Bilinear, false, false, {255, 255, 255, 255}},
     };
     for (const Case& c : cases) {
         Canvas direct(32, 32, 0xFF405060u), kept(32, 32, 0xFF405060u);
