@@ -1,7 +1,5 @@
 #include "engine/render/Rasterizer.h"
 
-#include "engine/render/RowBands.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -680,18 +678,6 @@ struct Rasterizer::FlatShade {
 };
 
 namespace {
-
-// A call writing kShared pixels or more is shared between threads (smaller ones cost more to hand
-// out than they save).
-constexpr int64_t kShared = 1 << 16;
-
-// f(slot, y0, y1) over the rows of `r`, in pieces when it is large; `slot` picks the thread's
-// scratch (row_bands::Count() of them).
-template <class F> void ForRows(const PixelRect& r, F&& f) {  // f: a lambda
-    if (int64_t(r.w()) * r.h() < kShared || row_bands::Count() <= 1) return f(0, r.y0, r.y1);
-    row_bands::For(r.y0, r.y1, f);
-}
-
 }  // namespace
 
 // ---- Rasterizer ----
@@ -719,19 +705,14 @@ void Rasterizer::SetClip(const PixelRect& clip) {
     clip_ = canvas_.valid() ? clip.Intersect({0, 0, canvas_.w, canvas_.h}) : PixelRect{};
 }
 
-void Rasterizer::Clear(uint32_t argb) { FillRect(canvas_, clip_, argb); }
-
-void Rasterizer::FillRect(const PixelCanvas& canvas, const PixelRect& rect, uint32_t argb) {
-    const PixelRect r = canvas.valid() ? rect.Intersect({0, 0, canvas.w, canvas.h}) : PixelRect{};
-    if (r.empty()) return;
-    const size_t n = static_cast<size_t>(r.w());
-    ForRows(r, [&](int, int y0, int y1) {
-        if (r.x0 == 0 && int(n) == canvas.stride) {
-            FillPixels(canvas.Row(y0), n * static_cast<size_t>(y1 - y0), argb);  // whole rows: one run
-            return;
-        }
-        for (int y = y0; y < y1; ++y) FillPixels(canvas.Row(y) + r.x0, n, argb);
-    });
+void Rasterizer::Clear(uint32_t argb) {
+    if (clip_.empty()) return;
+    const size_t n = static_cast<size_t>(clip_.w());
+    if (clip_.x0 == 0 && int(n) == canvas_.stride) {
+        FillPixels(canvas_.Row(clip_.y0), n * static_cast<size_t>(clip_.h()), argb);  // whole rows: one run
+        return;
+    }
+    for (int y = clip_.y0; y < clip_.y1; ++y) FillPixels(canvas_.Row(y) + clip_.x0, n, argb);
 }
 
 void Rasterizer::FillSpan(uint32_t* row, int x0, int x1, uint32_t premul, RasterBlend blend) {
@@ -776,9 +757,7 @@ void Rasterizer::Fill(const PixelRect& r, Rgba8 c, RasterBlend blend) {
     const PixelRect area = r.Intersect(clip_);
     if (area.empty() || c.a == 0) return;
     const uint32_t p = Premultiply(c.r, c.g, c.b, c.a);
-    ForRows(area, [&](int, int y0, int y1) {
-        for (int y = y0; y < y1; ++y) FillSpan(canvas_.Row(y), area.x0, area.x1, p, blend);
-    });
+    for (int y = area.y0; y < area.y1; ++y) FillSpan(canvas_.Row(y), area.x0, area.x1, p, blend);
 }
 
 // Texel centres: column k of n over [s0, s1) samples at u = s0 + (k + 0.5) (s1 - s0) / n.
@@ -865,30 +844,26 @@ void Rasterizer::Copy(const PixelImage& src, const PixelRect& srcRect, const Pix
         // the copy is a fill with that pixel.
         const uint32_t p = tinted(src.px[0]);
         if (!p) return;
-        ForRows(vis, [&](int, int y0, int y1) {
-            for (int y = y0; y < y1; ++y) FillSpan(canvas_.Row(y), vis.x0, vis.x1, p, st.blend);
-        });
+        for (int y = vis.y0; y < vis.y1; ++y) FillSpan(canvas_.Row(y), vis.x0, vis.x1, p, st.blend);
         return;
     }
     if (st.rowsUniform) {
         // Each destination row takes its source rows' one colour, sampled as below, as a fill.
         const bool scaled = dw != sw || dh != sh;
         if (scaled) RowTaps(vis, dst, sr, st);
-        ForRows(vis, [&](int, int y0, int y1) {
-            for (int y = y0; y < y1; ++y) {
-                const int k = y - dst.y0;
-                uint32_t c;
-                if (!scaled) {
-                    c = src.Row(st.flipY ? sr.y1 - 1 - k : sr.y0 + k)[sr.x0];
-                } else {
-                    const Tap ty = rowTaps_[static_cast<size_t>(y - vis.y0)];
-                    c = src.Row(ty.i0)[sr.x0];
-                    if (ty.f) c = Lerp(c, src.Row(ty.i1)[sr.x0], uint32_t(ty.f));
-                }
-                c = tinted(c);
-                if (c) FillSpan(canvas_.Row(y), vis.x0, vis.x1, c, st.blend);
+        for (int y = vis.y0; y < vis.y1; ++y) {
+            const int k = y - dst.y0;
+            uint32_t c;
+            if (!scaled) {
+                c = src.Row(st.flipY ? sr.y1 - 1 - k : sr.y0 + k)[sr.x0];
+            } else {
+                const Tap ty = rowTaps_[static_cast<size_t>(y - vis.y0)];
+                c = src.Row(ty.i0)[sr.x0];
+                if (ty.f) c = Lerp(c, src.Row(ty.i1)[sr.x0], uint32_t(ty.f));
             }
-        });
+            c = tinted(c);
+            if (c) FillSpan(canvas_.Row(y), vis.x0, vis.x1, c, st.blend);
+        }
         return;
     }
 
@@ -898,24 +873,22 @@ void Rasterizer::Copy(const PixelImage& src, const PixelRect& srcRect, const Pix
         // An opaque picture drawn plainly replaces what it covers: its rows are stored as they are.
         const bool stores = K == ModKind::None && B == RasterBlend::Alpha && src.opaque;
         if (dw == sw && dh == sh) {
-            ForRows(vis, [&](int, int y0, int y1) {
-                for (int y = y0; y < y1; ++y) {
-                    const int k = y - dst.y0;
-                    const int sy = st.flipY ? sr.y1 - 1 - k : sr.y0 + k;
-                    const int L = std::max(src.SpanFirst(sy), sr.x0), R = std::min(src.SpanEnd(sy), sr.x1);
-                    if (L >= R) continue;
-                    int c0 = st.flipX ? dst.x0 + (sr.x1 - R) : dst.x0 + (L - sr.x0);
-                    int c1 = st.flipX ? dst.x0 + (sr.x1 - L) : dst.x0 + (R - sr.x0);
-                    c0 = std::max(c0, vis.x0);
-                    c1 = std::min(c1, vis.x1);
-                    if (c0 >= c1) continue;
-                    uint32_t* d = canvas_.Row(y) + c0;
-                    const uint32_t* s = src.Row(sy);
-                    if (st.flipX) CopyRow<K, B, true>(d, s + sr.x1 - 1 - (c0 - dst.x0), c1 - c0, m);
-                    else if (stores) std::memcpy(d, s + sr.x0 + (c0 - dst.x0), size_t(c1 - c0) * 4);
-                    else CopyRow<K, B, false>(d, s + sr.x0 + (c0 - dst.x0), c1 - c0, m);
-                }
-            });
+            for (int y = vis.y0; y < vis.y1; ++y) {
+                const int k = y - dst.y0;
+                const int sy = st.flipY ? sr.y1 - 1 - k : sr.y0 + k;
+                const int L = std::max(src.SpanFirst(sy), sr.x0), R = std::min(src.SpanEnd(sy), sr.x1);
+                if (L >= R) continue;
+                int c0 = st.flipX ? dst.x0 + (sr.x1 - R) : dst.x0 + (L - sr.x0);
+                int c1 = st.flipX ? dst.x0 + (sr.x1 - L) : dst.x0 + (R - sr.x0);
+                c0 = std::max(c0, vis.x0);
+                c1 = std::min(c1, vis.x1);
+                if (c0 >= c1) continue;
+                uint32_t* d = canvas_.Row(y) + c0;
+                const uint32_t* s = src.Row(sy);
+                if (st.flipX) CopyRow<K, B, true>(d, s + sr.x1 - 1 - (c0 - dst.x0), c1 - c0, m);
+                else if (stores) std::memcpy(d, s + sr.x0 + (c0 - dst.x0), size_t(c1 - c0) * 4);
+                else CopyRow<K, B, false>(d, s + sr.x0 + (c0 - dst.x0), c1 - c0, m);
+            }
             return;
         }
         // Scaled: the taps of every visible column once.
@@ -925,27 +898,17 @@ void Rasterizer::Copy(const PixelImage& src, const PixelRect& srcRect, const Pix
         RowTaps(vis, dst, sr, st);
         const Tap* cols = cols_.data();
         const int n = vis.w();
-        // Scaled up with the nearest texel: runs of columns taking one texel, filled whole.
-        runs_.clear();
-        if (st.filter == RasterFilter::Nearest) {
-            for (int i = 0; i < n && int(runs_.size()) * 2 <= n; ++i) {
-                if (i && cols[i].i0 == cols[i - 1].i0) ++runs_.back().len;
-                else runs_.push_back({i, 1, cols[i].i0});
-            }
-            if (int(runs_.size()) * 2 > n) runs_.clear();
-        }
-        // A sampled row per thread, and for bilinear copies scaled up two source rows sampled
-        // across; run fills may write up to seven past a row's end.
+        // The sampled row, and for bilinear copies scaled up two source rows sampled across; run
+        // fills may write up to seven past a row's end.
         const size_t rowStride = (static_cast<size_t>(n) + 8 + 15) & ~size_t(15);
         const bool across = st.filter == RasterFilter::Bilinear && dh > sh;
-        const size_t slots = static_cast<size_t>(row_bands::Count());
-        row_.resize(rowStride * slots * (across ? 3 : 1));
-        acrossRow_.assign(slots * 2, -1);
-        // Source row `sy` sampled at the columns' taps, in one of the thread's two rows (not the
-        // one holding row `keep`).
-        auto Across = [&](int slot, int sy, int keep) -> const uint32_t* {
-            int* held = acrossRow_.data() + 2 * size_t(slot);
-            uint32_t* rows = row_.data() + rowStride * (slots + 2 * size_t(slot));
+        row_.resize(rowStride * (across ? 3 : 1));
+        uint32_t* tmp = row_.data();
+        int held[2] = {-1, -1};  // the source rows sampled across in row_'s second and third rows
+        // Source row `sy` sampled at the columns' taps, in one of the two rows (not the one
+        // holding row `keep`).
+        auto Across = [&](int sy, int keep) -> const uint32_t* {
+            uint32_t* rows = row_.data() + rowStride;
             for (int k = 0; k < 2; ++k)
                 if (held[k] == sy) return rows + rowStride * size_t(k);
             const int k = held[0] == keep ? 1 : 0;
@@ -955,55 +918,61 @@ void Rasterizer::Copy(const PixelImage& src, const PixelRect& srcRect, const Pix
             for (int i = 0; i < n; ++i) out[i] = Lerp(r[cols[i].i0], r[cols[i].i1], uint32_t(cols[i].f));
             return out;
         };
-        ForRows(vis, [&](int slot, int y0, int y1) {
-            uint32_t* tmp = row_.data() + rowStride * static_cast<size_t>(slot);
-            Tap sampled{-1, -1, -1};  // the taps of the row in tmp
-            for (int y = y0; y < y1; ++y) {
-                const Tap ty = rowTaps_[static_cast<size_t>(y - vis.y0)];
-                const bool e0 = src.SpanFirst(ty.i0) >= src.SpanEnd(ty.i0);
-                const bool e1 = src.SpanFirst(ty.i1) >= src.SpanEnd(ty.i1);
-                if (e0 && (ty.f == 0 || e1)) continue;
-                // Sample the row (unless the row above took the same taps: scaled up), then blend
-                // it as a 1:1 copy.
-                const uint32_t* r0 = src.Row(ty.i0);
-                const bool same = ty.i0 == sampled.i0 && ty.i1 == sampled.i1 && ty.f == sampled.f;
-                if (same) {
-                    // tmp holds this row already
-                } else if (!runs_.empty()) {
-#if DARU_RASTER_AVX2
-                    if (UseAvx2()) FillRuns8(tmp, runs_.data(), runs_.size(), r0);
-                    else
-#endif
-                        for (const Run& run : runs_) FillRun(tmp + run.at, run.len, r0[run.src]);
-                } else if (st.filter == RasterFilter::Nearest) {
-                    for (int i = 0; i < n; ++i) tmp[i] = r0[cols[i].i0];
-                } else if (ty.f == 0) {
-                    for (int i = 0; i < n; ++i) tmp[i] = Lerp(r0[cols[i].i0], r0[cols[i].i1], uint32_t(cols[i].f));
-                } else if (across) {
-                    // Bilinear's two steps apart: each source row sampled across once (the rows
-                    // below take it too), then the row's weight between the two.
-                    const uint32_t* a = Across(slot, ty.i0, ty.i1);
-                    const uint32_t* b = Across(slot, ty.i1, ty.i0);
-                    const uint32_t fy = static_cast<uint32_t>(ty.f);
-                    int i = 0;
-#if DARU_RASTER_AVX2
-                    if (UseAvx2()) i = LerpRows8(tmp, a, b, fy, n);
-#endif
-                    for (; i < n; ++i) tmp[i] = Lerp(a[i], b[i], fy);
-                } else {
-                    const uint32_t* r1 = src.Row(ty.i1);
-                    const uint32_t fy = static_cast<uint32_t>(ty.f);
-                    for (int i = 0; i < n; ++i) {
-                        const Tap& t = cols[i];
-                        const uint32_t p00 = r0[t.i0], p01 = r0[t.i1], p10 = r1[t.i0], p11 = r1[t.i1];
-                        tmp[i] = (p00 | p01 | p10 | p11) ? Bilinear(p00, p01, p10, p11, uint32_t(t.f), fy) : 0;
-                    }
-                }
-                sampled = ty;
-                if (stores) std::memcpy(canvas_.Row(y) + vis.x0, tmp, size_t(n) * 4);
-                else CopyRow<K, B, false>(canvas_.Row(y) + vis.x0, tmp, n, m);
+        // Scaled up with the nearest texel: runs of columns taking one texel, filled whole.
+        runs_.clear();
+        if (st.filter == RasterFilter::Nearest) {
+            for (int i = 0; i < n && int(runs_.size()) * 2 <= n; ++i) {
+                if (i && cols[i].i0 == cols[i - 1].i0) ++runs_.back().len;
+                else runs_.push_back({i, 1, cols[i].i0});
             }
-        });
+            if (int(runs_.size()) * 2 > n) runs_.clear();
+        }
+        Tap sampled{-1, -1, -1};  // the taps of the row in tmp
+        for (int y = vis.y0; y < vis.y1; ++y) {
+            const Tap ty = rowTaps_[static_cast<size_t>(y - vis.y0)];
+            const bool e0 = src.SpanFirst(ty.i0) >= src.SpanEnd(ty.i0);
+            const bool e1 = src.SpanFirst(ty.i1) >= src.SpanEnd(ty.i1);
+            if (e0 && (ty.f == 0 || e1)) continue;
+            // Sample the row (unless the row above took the same taps: scaled up), then blend it
+            // as a 1:1 copy.
+            const uint32_t* r0 = src.Row(ty.i0);
+            const bool same = ty.i0 == sampled.i0 && ty.i1 == sampled.i1 && ty.f == sampled.f;
+            if (same) {
+                // tmp holds this row already
+            } else if (!runs_.empty()) {
+#if DARU_RASTER_AVX2
+                if (UseAvx2()) FillRuns8(tmp, runs_.data(), runs_.size(), r0);
+                else
+#endif
+                    for (const Run& run : runs_) FillRun(tmp + run.at, run.len, r0[run.src]);
+            } else if (st.filter == RasterFilter::Nearest) {
+                for (int i = 0; i < n; ++i) tmp[i] = r0[cols[i].i0];
+            } else if (ty.f == 0) {
+                for (int i = 0; i < n; ++i) tmp[i] = Lerp(r0[cols[i].i0], r0[cols[i].i1], uint32_t(cols[i].f));
+            } else if (across) {
+                // Bilinear's two steps apart: each source row sampled across once (the rows below
+                // take it too), then the row's weight between the two.
+                const uint32_t* a = Across(ty.i0, ty.i1);
+                const uint32_t* b = Across(ty.i1, ty.i0);
+                const uint32_t fy = static_cast<uint32_t>(ty.f);
+                int i = 0;
+#if DARU_RASTER_AVX2
+                if (UseAvx2()) i = LerpRows8(tmp, a, b, fy, n);
+#endif
+                for (; i < n; ++i) tmp[i] = Lerp(a[i], b[i], fy);
+            } else {
+                const uint32_t* r1 = src.Row(ty.i1);
+                const uint32_t fy = static_cast<uint32_t>(ty.f);
+                for (int i = 0; i < n; ++i) {
+                    const Tap& t = cols[i];
+                    const uint32_t p00 = r0[t.i0], p01 = r0[t.i1], p10 = r1[t.i0], p11 = r1[t.i1];
+                    tmp[i] = (p00 | p01 | p10 | p11) ? Bilinear(p00, p01, p10, p11, uint32_t(t.f), fy) : 0;
+                }
+            }
+            sampled = ty;
+            if (stores) std::memcpy(canvas_.Row(y) + vis.x0, tmp, size_t(n) * 4);
+            else CopyRow<K, B, false>(canvas_.Row(y) + vis.x0, tmp, n, m);
+        }
     };
     using NoneT = std::integral_constant<ModKind, ModKind::None>;
     using UniT = std::integral_constant<ModKind, ModKind::Uniform>;

@@ -6,8 +6,6 @@
 //   follow a top-left rule, so triangles sharing an edge (a quad, a fan) cover each pixel once.
 // - Copies map a whole-pixel destination rectangle onto a source rectangle of texels, nearest
 //   or bilinear (texel centres, clamped to the source rectangle), optionally mirrored.
-// - Calls that write many pixels share their rows between a few threads (RowBands.h); the
-//   pixels are the same whatever the number of threads.
 // - Sources are premultiplied (PixelImage). A tint multiplies colour and alpha. Alpha blending:
 //   dst = src + dst * (1 - src.a) on every channel, alpha included; additive: dst.rgb += src.rgb,
 //   dst.a kept. These are the results SDL's renderer gives for straight colours.
@@ -69,8 +67,6 @@ public:
 
     // n pixels become `argb` (32-byte stores where the processor has AVX2).
     static void FillPixels(uint32_t* p, size_t n, uint32_t argb);
-    // The pixels of `r` (cut to the canvas) become `argb`.
-    static void FillRect(const PixelCanvas& canvas, const PixelRect& r, uint32_t argb);
 
     // Blending uses SSE2, and AVX2 where the processor has it; small triangles are covered with
     // SSE2 too, and fans of one colour around a convex outline as one polygon. Off, every pixel
@@ -108,7 +104,6 @@ private:
     std::vector<Tap> cols_;      // scratch
     std::vector<Tap> rowTaps_;   // scratch
     std::vector<uint32_t> row_;  // scratch
-    std::vector<int> acrossRow_;  // scratch: the source rows a thread holds sampled across
     std::vector<Run> runs_;      // scratch
 };
 

@@ -155,7 +155,15 @@ struct Renderer2D::Impl {
     void FlushClear() {
         if (clearRects.empty()) return;
         const PixelCanvas c = ScreenCanvas();
-        for (const PixelRect& pr : clearRects) Rasterizer::FillRect(c, pr, clearColor);
+        for (const PixelRect& pr : clearRects) {
+            const PixelRect r = pr.Intersect({0, 0, c.w, c.h});
+            if (r.empty()) continue;
+            if (c.stride == c.w && r.x0 == 0 && r.x1 == c.w)
+                Rasterizer::FillPixels(c.Row(r.y0), static_cast<size_t>(c.w) * size_t(r.h()), clearColor);
+            else
+                for (int y = r.y0; y < r.y1; ++y)
+                    Rasterizer::FillPixels(c.Row(y) + r.x0, static_cast<size_t>(r.w()), clearColor);
+        }
         clearRects.clear();
     }
 

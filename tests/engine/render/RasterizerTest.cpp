@@ -1,6 +1,6 @@
 // The software rasteriser on its own canvases: copies (mapping, flips, clipping, filters, tints,
 // blending), the kept scaled copies, fills, and triangles (coverage rule, seams, tiny and huge
-// ones, texture mapping), and large calls shared between threads.
+// ones, texture mapping).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/render/Rasterizer.h"
-#include "engine/render/RowBands.h"
 #include "engine/render/ScaledCopyCache.h"
 
 using namespace eng;
@@ -627,50 +626,4 @@ TEST(RasterizerTest, TexturedTrianglesMapTexelsAndInterpolateColours) {
     ws.texture = &white;
     r.Triangles(q, 3, idx, 3, ws);
     EXPECT_EQ(f.at(1, 1), 0xFFFF8000u);
-}
-
-TEST(RasterizerTest, LargeCallsSharedBetweenThreadsGiveTheSamePixels) {
-    // Calls large enough to be cut into pieces for several threads: clears, fills, 1:1 and
-    // scaled copies (stored, tinted, mirrored, nearest runs, bilinear, rows of one colour, one
-    // texel), partly clipped. Every thread count must give the one-thread pixels.
-    const PixelImage pic = Numbered(13, 9);
-    std::vector<uint32_t> argb(size_t(300) * 200);
-    for (size_t i = 0; i < argb.size(); ++i) argb[i] = (uint32_t(i * 2654435761u) & 0x7FFFFFFFu) | 0x40000000u;
-    const PixelImage big = PixelImage::FromArgb(argb.data(), 300, 200, 300);
-    std::vector<uint32_t> rowsArgb(size_t(4) * 64);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 4; ++x) rowsArgb[size_t(y) * 4 + x] = PackArgb(uint32_t(y * 4), 90, 30, uint32_t(120 + y));
-    const PixelImage rows = PixelImage::FromArgb(rowsArgb.data(), 4, 64, 4);
-    const PixelImage dot = OnePixel(0x9020C0F0u);
-    auto draw = [&](int threads) {
-        const int was = row_bands::SetCount(threads);
-        Canvas cv(700, 420);
-        Rasterizer r;
-        r.SetTarget(cv.view());
-        Rasterizer::FillRect(cv.view(), {0, 0, 700, 420}, 0xFF102030u);
-        r.Fill({-20, 10, 690, 400}, {200, 40, 40, 120});
-        r.Fill({5, 0, 640, 300}, {10, 90, 40, 255}, RasterBlend::Add);
-        r.SetClip({3, 7, 689, 411});
-        CopyStyle st;
-        r.Copy(big, {0, 0, 300, 200}, {100, 100, 400, 300}, st);
-        st.tint = {255, 200, 120, 180};
-        st.flipX = true;
-        r.Copy(big, {0, 0, 300, 200}, {350, 0, 650, 200}, st);
-        CopyStyle nearest;
-        nearest.flipY = true;
-        r.Copy(pic, {0, 0, 13, 9}, {-40, -30, 660, 390}, nearest);
-        CopyStyle smooth;
-        smooth.filter = RasterFilter::Bilinear;
-        smooth.tint = {255, 255, 255, 200};
-        r.Copy(big, {10, 5, 290, 195}, {0, 50, 700, 420}, smooth);
-        CopyStyle band;
-        band.rowsUniform = true;
-        band.filter = RasterFilter::Bilinear;
-        r.Copy(rows, {0, 0, 4, 64}, {20, 0, 680, 420}, band);
-        r.Copy(dot, {0, 0, 1, 1}, {0, 0, 700, 420}, CopyStyle{});
-        row_bands::SetCount(was);
-        return cv.px;
-    };
-    const std::vector<uint32_t> one = draw(1);
-    for (int threads : {2, 3, 7}) EXPECT_EQ(draw(threads), one) << threads << " threads";
 }
