@@ -6,10 +6,8 @@
 namespace eng {
 namespace {
 
-Vec2 Rotate(Vec2 p, float degrees) {
-    float a = glm::radians(degrees), c = std::cos(a), s = std::sin(a);
-    return {p.x * c - p.y * s, p.x * s + p.y * c};
-}
+// A turn by an angle whose cosine and sine are c and s.
+Vec2 Rotate(Vec2 p, float c, float s) { return {p.x * c - p.y * s, p.x * s + p.y * c}; }
 
 float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
     Vec2 pa = p - a, ba = b - a;
@@ -52,9 +50,62 @@ int PixelBound(float v, int limit) {
     return static_cast<int>(v);
 }
 
-bool KnownKind(const std::string& kind) {
-    return kind == "rect" || kind == "ellipse" || kind == "ring" || kind == "polygon" || kind == "line";
+enum class Kind { Rect, Ellipse, Ring, Polygon, Line, Unknown };
+
+Kind KindOf(const std::string& kind) {
+    return kind == "rect"      ? Kind::Rect
+           : kind == "ellipse" ? Kind::Ellipse
+           : kind == "ring"    ? Kind::Ring
+           : kind == "polygon" ? Kind::Polygon
+           : kind == "line"    ? Kind::Line
+                               : Kind::Unknown;
 }
+
+bool KnownKind(const std::string& kind) { return KindOf(kind) != Kind::Unknown; }
+
+// A shape with what its distance needs at every pixel worked out once: its kind, and the cosine
+// and sine of its turn back (the same values the distance would compute each time).
+struct Prepared {
+    const ShapeImage::Shape& s;
+    Kind kind = KindOf(s.kind);
+    float c = 1, sn = 0;
+
+    explicit Prepared(const ShapeImage::Shape& shape) : s(shape) {
+        const float a = glm::radians(-s.rotation);
+        c = std::cos(a);
+        sn = std::sin(a);
+    }
+
+    float Distance(Vec2 p) const {
+        switch (kind) {
+            case Kind::Rect: {
+                Vec2 q = Rotate(p - s.center, c, sn);
+                Vec2 b = s.size * 0.5f;
+                float r = std::clamp(s.cornerRadius, 0.0f, std::min(b.x, b.y));
+                Vec2 d = glm::abs(q) - b + Vec2(r);
+                return glm::length(glm::max(d, Vec2(0))) + std::min(std::max(d.x, d.y), 0.0f) - r;
+            }
+            case Kind::Ellipse: return EllipseDistance(Rotate(p - s.center, c, sn), s.radius);
+            case Kind::Ring: return std::abs(EllipseDistance(Rotate(p - s.center, c, sn), s.radius)) - s.width * 0.5f;
+            case Kind::Line: return SegmentDistance(p, s.from, s.to) - s.width * 0.5f;
+            case Kind::Polygon: {
+                const auto& points = s.points;
+                if (points.size() < 3) return 1e30f;
+                float d = 1e30f;
+                bool inside = false;
+                for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+                    Vec2 a = points[j], b = points[i];
+                    d = std::min(d, SegmentDistance(p, a, b));
+                    if (((b.y > p.y) != (a.y > p.y)) && (p.x < (a.x - b.x) * (p.y - b.y) / (a.y - b.y) + b.x))
+                        inside = !inside;
+                }
+                return inside ? -d : d;
+            }
+            case Kind::Unknown: break;
+        }
+        return 1e30f;
+    }
+};
 
 }  // namespace
 
@@ -70,29 +121,7 @@ void ShapeImage::Shape::Bind(Fields& f) {
     }
 }
 
-float ShapeImage::Shape::Distance(Vec2 p) const {
-    if (kind == "rect") {
-        Vec2 q = Rotate(p - center, -rotation);
-        Vec2 b = size * 0.5f;
-        float r = std::clamp(cornerRadius, 0.0f, std::min(b.x, b.y));
-        Vec2 d = glm::abs(q) - b + Vec2(r);
-        return glm::length(glm::max(d, Vec2(0))) + std::min(std::max(d.x, d.y), 0.0f) - r;
-    }
-    if (kind == "ellipse") return EllipseDistance(Rotate(p - center, -rotation), radius);
-    if (kind == "ring") return std::abs(EllipseDistance(Rotate(p - center, -rotation), radius)) - width * 0.5f;
-    if (kind == "line") return SegmentDistance(p, from, to) - width * 0.5f;
-    if (kind == "polygon" && points.size() >= 3) {
-        float d = 1e30f;
-        bool inside = false;
-        for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-            Vec2 a = points[j], b = points[i];
-            d = std::min(d, SegmentDistance(p, a, b));
-            if (((b.y > p.y) != (a.y > p.y)) && (p.x < (a.x - b.x) * (p.y - b.y) / (a.y - b.y) + b.x)) inside = !inside;
-        }
-        return inside ? -d : d;
-    }
-    return 1e30f;
-}
+float ShapeImage::Shape::Distance(Vec2 p) const { return Prepared(*this).Distance(p); }
 
 void ShapeImage::Shape::Bounds(Vec2& lo, Vec2& hi) const {
     float pad = outlineWidth + 2;
@@ -130,7 +159,9 @@ std::vector<uint8_t> ShapeImage::Rasterize() const {
     const Color& bg = background;
     std::vector<Rgba> px(static_cast<size_t>(w) * h, Rgba{bg.r, bg.g, bg.b, bg.a});
     for (const Shape& s : shapes) {
-        if (!KnownKind(s.kind)) continue;  // reported when read
+        const Prepared shape(s);
+        if (shape.kind == Kind::Unknown) continue;  // reported when read
+        const bool vertical = s.gradient == "vertical", graded = !s.gradient.empty();
         Vec2 lo, hi;
         s.Bounds(lo, hi);
         const Vec2 glo = lo + Vec2(s.outlineWidth + 2), ghi = hi - Vec2(s.outlineWidth + 2);  // gradient span
@@ -139,13 +170,13 @@ std::vector<uint8_t> ShapeImage::Rasterize() const {
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x) {
                 Vec2 p(x + 0.5f, y + 0.5f);
-                float d = s.Distance(p);
+                float d = shape.Distance(p);
                 if (d > 0.5f) continue;
                 Rgba& dst = px[static_cast<size_t>(y) * w + x];
                 Color fill = s.color;
-                if (!s.gradient.empty()) {
-                    float t = s.gradient == "vertical" ? (p.y - glo.y) / std::max(1.0f, ghi.y - glo.y)
-                                                       : (p.x - glo.x) / std::max(1.0f, ghi.x - glo.x);
+                if (graded) {
+                    float t = vertical ? (p.y - glo.y) / std::max(1.0f, ghi.y - glo.y)
+                                       : (p.x - glo.x) / std::max(1.0f, ghi.x - glo.x);
                     fill = Color::Lerp(s.color, s.color2, std::clamp(t, 0.0f, 1.0f));
                 }
                 if (s.outlineWidth > 0 && s.outline.value.a > 0) {
@@ -158,7 +189,8 @@ std::vector<uint8_t> ShapeImage::Rasterize() const {
         }
     }
     std::vector<uint8_t> out(px.size() * 4);
-    auto to8 = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    // Rounded half up, as lround rounds these non-negative values (exact in doubles).
+    auto to8 = [](float v) { return static_cast<uint8_t>(double(std::clamp(v, 0.0f, 1.0f) * 255.0f) + 0.5); };
     for (size_t i = 0; i < px.size(); ++i) {
         out[i * 4 + 0] = to8(px[i].r);
         out[i * 4 + 1] = to8(px[i].g);
