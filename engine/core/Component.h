@@ -1,6 +1,11 @@
 #pragma once
 // A part attached to one scene object.
+#include <atomic>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -79,6 +84,36 @@ private:
     bool prepared_ = false;  // OnPrepare ran
     uint8_t contactCallbacks_ = 0;  // the contact callbacks the class defines (ContactCallbacks.h)
 };
+
+namespace detail {
+// Whether the dynamic type of `c` is a T: dynamic_cast's answer (slow where it fails: it walks the
+// class's bases comparing type names), kept per dynamic type in a small table per T. A slot is
+// the type's address with the answer in its lowest bit (type descriptions are aligned).
+template <class T> bool IsA(const Component& c) {
+    static std::atomic<uintptr_t> kept[16];
+    const std::type_info& info = typeid(c);
+    // (Through std::addressof: GCC 12 at -O2 turned reinterpret_cast<uintptr_t>(&typeid(c)) into
+    // one constant for every type.)
+    const uintptr_t type = reinterpret_cast<uintptr_t>(std::addressof(info));
+    std::atomic<uintptr_t>& slot = kept[(type >> 4) & 15];
+    const uintptr_t v = slot.load(std::memory_order_relaxed);
+    if ((v & ~uintptr_t(1)) == type) return (v & 1) != 0;
+    const bool is = dynamic_cast<const T*>(&c) != nullptr;
+    slot.store(type | uintptr_t(is), std::memory_order_relaxed);
+    return is;
+}
+}  // namespace detail
+
+// `c` as a T, or null: dynamic_cast for component classes and interfaces alike, fast for classes
+// derived from Component.
+template <class T, class C> T* As(C* c) {
+    using Plain = std::remove_const_t<T>;
+    if constexpr (std::is_base_of_v<Component, Plain>) {
+        return c && detail::IsA<Plain>(*c) ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
 
 }  // namespace eng
 

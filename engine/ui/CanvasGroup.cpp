@@ -24,23 +24,32 @@ CanvasGroupState CanvasGroupState::With(const CanvasGroup& g) const {
 CanvasGroupState CanvasGroup::StateOn(const SceneObject& obj, const CanvasGroupState& above) {
     CanvasGroupState s = above;
     for (auto& c : obj.components())
-        if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->enabled()) s = s.With(*g);
+        if (auto* g = As<const CanvasGroup>(c.get()); g && g->enabled()) s = s.With(*g);
     return s;
 }
 
 CanvasGroupState CanvasGroup::StateOf(const SceneObject& obj) {
-    // The chain from the highest object that counts down to `obj`.
-    std::vector<const SceneObject*> chain;
+    // The chain from the highest object that counts down to `obj` (usually a few: on the stack).
+    const SceneObject* few[16];
+    std::vector<const SceneObject*> many;
+    size_t count = 0;
     for (const SceneObject* o = &obj; o; o = o->parent()) {
-        chain.push_back(o);
+        if (count < 16) {
+            few[count] = o;
+        } else {
+            if (many.empty()) many.assign(few, few + 16);
+            many.push_back(o);
+        }
+        ++count;
         bool stop = false;
         for (auto& c : o->components())
-            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->enabled() && g->ignoreParentGroups)
+            if (auto* g = As<const CanvasGroup>(c.get()); g && g->enabled() && g->ignoreParentGroups)
                 stop = true;
         if (stop) break;
     }
+    const SceneObject* const* chain = count <= 16 ? few : many.data();
     CanvasGroupState s;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) s = StateOn(**it, s);
+    for (size_t i = count; i-- > 0;) s = StateOn(*chain[i], s);
     return s;
 }
 

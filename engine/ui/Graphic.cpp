@@ -12,7 +12,7 @@ namespace eng {
 Graphic::Graphic() = default;
 Graphic::~Graphic() = default;
 
-RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(&transform()); }
+RectTransform* Graphic::rectTransform() const { return As<RectTransform>(&transform()); }
 Canvas* Graphic::canvas() const { return Canvas::Of(object()); }
 
 void Graphic::DrawPiece(const GraphicDrawArgs& a, const Texture* tex, const Rect& local, const Rect& uv,

@@ -64,7 +64,7 @@ Rect RectTransform::screenRect() const {
 
 RectTransform::Layout RectTransform::LayoutIn(const Transform& t, const Rect& parentRect) {
     const Vec2 pmin(parentRect.x, parentRect.y), psize(parentRect.w, parentRect.h);
-    if (auto* rt = dynamic_cast<const RectTransform*>(&t)) {
+    if (auto* rt = As<const RectTransform>(&t)) {
         Vec2 amin = pmin + rt->anchorMin_ * psize;
         Vec2 amax = pmin + rt->anchorMax_ * psize;
         Vec2 size = (amax - amin) + rt->sizeDelta_;

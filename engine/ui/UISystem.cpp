@@ -38,7 +38,7 @@ std::vector<int> HierarchyKey(const SceneObject& o, const std::vector<SceneObjec
 void AddGraphics(SceneObject& o, Canvas* canvas, const UiGeometry& g, const CanvasGroupState& s,
                  std::vector<UISystem::Element>& out) {
     for (auto& c : o.components())
-        if (auto* gr = dynamic_cast<Graphic*>(c.get()); gr && gr->isActiveAndEnabled())
+        if (auto* gr = As<Graphic>(c.get()); gr && gr->isActiveAndEnabled())
             out.push_back({&o, gr, canvas, g.toScreen, g.rect, s});
 }
 
@@ -50,7 +50,7 @@ void Walk(SceneObject& o, Canvas* canvas, const UiGeometry& g, const CanvasGroup
         if (ch.GetComponent<Canvas>()) continue;  // a canvas of its own
         Transform& t = ch.transform();
         RectTransform::Layout l = RectTransform::LayoutIn(t, g.rect);
-        if (auto* rt = dynamic_cast<RectTransform*>(&t)) rt->SyncLocalPosition(l.pivotPosition);
+        if (auto* rt = As<RectTransform>(&t)) rt->SyncLocalPosition(l.pivotPosition);
         UiGeometry cg{l.rect, g.toScreen * RectTransform::LocalMatrix(t, l.pivotPosition)};
         CanvasGroupState cs = CanvasGroup::StateOn(ch, s);
         AddGraphics(ch, canvas, cg, cs, out);
@@ -67,7 +67,7 @@ void LayOutChildren(SceneObject& o, const Rect& rect) {
         if (ch.GetComponent<Canvas>()) continue;  // a canvas of its own
         Transform& t = ch.transform();
         RectTransform::Layout l = RectTransform::LayoutIn(t, rect);
-        if (auto* rt = dynamic_cast<RectTransform*>(&t)) rt->SyncLocalPosition(l.pivotPosition);
+        if (auto* rt = As<RectTransform>(&t)) rt->SyncLocalPosition(l.pivotPosition);
         LayOutChildren(ch, l.rect);
     }
 }
@@ -95,7 +95,7 @@ void UISystem::LayOut() {
         } else {
             Transform& t = co.transform();
             RectTransform::Layout l = RectTransform::LayoutIn(t, RectTransform::GeometryOf(*t.parent()).rect);
-            if (auto* rt = dynamic_cast<RectTransform*>(&t)) rt->SyncLocalPosition(l.pivotPosition);
+            if (auto* rt = As<RectTransform>(&t)) rt->SyncLocalPosition(l.pivotPosition);
             rect = l.rect;
         }
         LayOutChildren(co, rect);
@@ -156,7 +156,7 @@ std::vector<UISystem::Element> UISystem::Collect() {
             Transform& t = co.transform();
             UiGeometry pg = RectTransform::GeometryOf(*t.parent());
             RectTransform::Layout l = RectTransform::LayoutIn(t, pg.rect);
-            if (auto* rt = dynamic_cast<RectTransform*>(&t)) rt->SyncLocalPosition(l.pivotPosition);
+            if (auto* rt = As<RectTransform>(&t)) rt->SyncLocalPosition(l.pivotPosition);
             g = {l.rect, pg.toScreen * RectTransform::LocalMatrix(t, l.pivotPosition)};
         }
         CanvasGroupState s = co.parent() ? CanvasGroup::StateOf(*co.parent()) : CanvasGroupState{};
