@@ -6,9 +6,10 @@
 // Each run is a child process of its own (a fresh world, as in the program), timed on the wall
 // clock; the figure is simulated seconds per wall second, for the whole run and for its frames
 // after the program's start-up (the managers' data: sounds synthesised, tuning read; timed by a
-// run of its first two frames and taken off). Synthesised clips are kept in a cache folder of the
-// benchmark's own, filled by a first start-up that is timed too (a first start on a machine);
-// the playthroughs then start as the program usually does, with every clip kept. Targets: the
+// run of its first two frames and taken off). Synthesised clips and pictures drawn from shapes
+// are kept in cache folders of the benchmark's own, filled by a first start-up that is timed too
+// (a first start on a machine) and by the first playthrough (the levels' own); the playthroughs
+// then start as the program usually does, with what they use kept. Targets: the
 // whole run at least 200 without drawing, and after the start-up at least 100 without drawing,
 // at least 10 drawn at 540 x 960 and at least 20 at 1080 x 1920.
 #include <benchmark/benchmark.h>
@@ -29,6 +30,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioCache.h"
+#include "engine/render/ShapeImage.h"
 #include "engine/core/Runner.h"
 #include "engine/render/Window.h"
 
@@ -132,6 +134,7 @@ Result PlayOnce(bool draw, bool big, int64_t frames = -1) {
         o.prefs = gSetup.script + ".prefs.json";
         eng::Window::SetRenderEveryFrame(draw);
         eng::AudioCache::SetFolder(gSetup.cache);
+        eng::ShapeImage::Cache().SetFolder(gSetup.cache + "-pictures");
         const auto t0 = std::chrono::steady_clock::now();
         const int code = eng::Runner::Run(o);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -1,86 +1,24 @@
 #include "engine/audio/AudioCache.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <optional>
 
+#include "engine/core/DiskCache.h"
 #include "engine/core/SceneObject.h"  // completes the types Fields.h uses
 #include "engine/core/Fields.h"
 
 namespace eng {
 namespace {
 
-std::optional<std::string>& Override() {
-    static std::optional<std::string> dir;
-    return dir;
+DiskCache& Cache() {
+    static DiskCache cache("audio", "DARUCLP1", static_cast<uint64_t>(Synth::kVersion), "clip");
+    return cache;
 }
-
-uint64_t Fnv1a(const std::string& s) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (unsigned char c : s) h = (h ^ c) * 0x100000001b3ull;
-    return h;
-}
-
-// A fast checksum of bytes: four lanes of 64-bit words, each mixed by a multiply, then folded.
-uint64_t Checksum(const void* data, size_t n, uint64_t h) {
-    constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
-    uint64_t lane[4] = {h, h ^ 1, h ^ 2, h ^ 3};
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    size_t i = 0;
-    for (; i + 32 <= n; i += 32)
-        for (int k = 0; k < 4; ++k) {
-            uint64_t w;
-            std::memcpy(&w, p + i + 8 * k, 8);
-            lane[k] = (lane[k] ^ w) * kMul;
-            lane[k] ^= lane[k] >> 29;
-        }
-    for (; i < n; ++i) lane[0] = (lane[0] ^ p[i]) * kMul;
-    uint64_t out = n;
-    for (uint64_t l : lane) {
-        out = (out ^ l) * kMul;
-        out ^= out >> 31;
-    }
-    return out;
-}
-
-uint64_t EntryChecksum(const std::string& keyText, const float* samples, size_t frames) {
-    return Checksum(samples, frames * sizeof(float), Checksum(keyText.data(), keyText.size(), 0));
-}
-
-struct Header {
-    char magic[8];
-    uint64_t version, frames, keyBytes, checksum;
-};
-static_assert(sizeof(Header) == AudioCache::kHeaderBytes);
-
-struct File {
-    std::FILE* f = nullptr;
-    File(const std::string& path, const char* mode) : f(std::fopen(path.c_str(), mode)) {}
-    ~File() {
-        if (f) std::fclose(f);
-    }
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-};
 
 }  // namespace
 
-std::string AudioCache::Folder() {
-    if (Override()) return *Override();
-    // XDG: a relative XDG_CACHE_HOME is ignored.
-    if (const char* x = std::getenv("XDG_CACHE_HOME"); x && x[0] == '/') return std::string(x) + "/daru/audio";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.cache/daru/audio";
-    return {};
-}
-
-void AudioCache::SetFolder(std::string dir) { Override() = std::move(dir); }
-void AudioCache::UseDefaultFolder() { Override().reset(); }
+std::string AudioCache::Folder() { return Cache().Folder(); }
+void AudioCache::SetFolder(std::string dir) { Cache().SetFolder(std::move(dir)); }
+void AudioCache::UseDefaultFolder() { Cache().UseDefaultFolder(); }
 
 std::string AudioCache::KeyText(const Synth::Recipe& recipe) {
     Json j = Json::object();
@@ -91,64 +29,17 @@ std::string AudioCache::KeyText(const Synth::Recipe& recipe) {
     return "synth " + std::to_string(Synth::kVersion) + " " + j.dump();
 }
 
-std::string AudioCache::EntryPath(const std::string& keyText) {
-    const std::string dir = Folder();
-    if (dir.empty()) return {};
-    char name[32];
-    std::snprintf(name, sizeof name, "%016llx.clip", static_cast<unsigned long long>(Fnv1a(keyText)));
-    return dir + "/" + name;
-}
+std::string AudioCache::EntryPath(const std::string& keyText) { return Cache().EntryPath(keyText); }
 
 bool AudioCache::Load(const std::string& path, const std::string& keyText, size_t frames, std::vector<float>& out) {
+    out.assign(frames, 0.0f);
+    if (Cache().Load(path, keyText, frames, sizeof(float), out.data())) return true;
     out.clear();
-    if (path.empty()) return false;
-    File file(path, "rb");
-    if (!file.f) return false;
-    Header h{};
-    if (std::fread(&h, sizeof h, 1, file.f) != 1) return false;
-    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.version != static_cast<uint64_t>(Synth::kVersion) ||
-        h.frames != frames || h.keyBytes != keyText.size())
-        return false;
-    std::string key(keyText.size(), '\0');
-    if (!key.empty() && std::fread(key.data(), 1, key.size(), file.f) != key.size()) return false;
-    if (key != keyText) return false;
-    out.resize(frames);
-    const bool whole = frames == 0 || std::fread(out.data(), sizeof(float), frames, file.f) == frames;
-    if (!whole || std::fgetc(file.f) != EOF || EntryChecksum(keyText, out.data(), frames) != h.checksum) {
-        out.clear();
-        return false;
-    }
-    return true;
+    return false;
 }
 
 bool AudioCache::Store(const std::string& path, const std::string& keyText, const std::vector<float>& samples) {
-    if (path.empty()) return false;
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec);
-    // A name of this writer's own: the process and a counter.
-    static std::atomic<unsigned> counter{0};
-    const std::string tmp = path + "." + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp";
-    Header h{};
-    std::memcpy(h.magic, kMagic, sizeof kMagic);
-    h.version = static_cast<uint64_t>(Synth::kVersion);
-    h.frames = samples.size();
-    h.keyBytes = keyText.size();
-    h.checksum = EntryChecksum(keyText, samples.data(), samples.size());
-    bool ok = false;
-    {
-        File file(tmp, "wb");
-        if (!file.f) return false;
-        ok = std::fwrite(&h, sizeof h, 1, file.f) == 1 &&
-             std::fwrite(keyText.data(), 1, keyText.size(), file.f) == keyText.size() &&
-             std::fwrite(samples.data(), sizeof(float), samples.size(), file.f) == samples.size() &&
-             std::fflush(file.f) == 0;
-        if (std::fclose(file.f) != 0) ok = false;
-        file.f = nullptr;
-    }
-    if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) std::remove(tmp.c_str());
-    return ok;
+    return Cache().Store(path, keyText, samples.data(), samples.size(), sizeof(float));
 }
 
 }  // namespace eng

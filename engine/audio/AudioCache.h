@@ -3,7 +3,7 @@
 // An entry is keyed by the recipe's full text and the synthesiser's version; one that is missing,
 // stale or damaged reads as missing and the clip renders again. The game never depends on the
 // cache: when its folder cannot be made or written, clips render as they would without it.
-// Format, key and folder: docs/audio.md.
+// Format, key and folder: docs/audio.md; the files are a DiskCache's.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -33,9 +33,7 @@ public:
     // one and writers racing for one entry are safe); false when it cannot. Thread-safe.
     static bool Store(const std::string& path, const std::string& keyText, const std::vector<float>& samples);
 
-    // Header of an entry (native byte order): magic, synthesiser version, sample count, key
-    // text length, checksum of the key text and samples; then the key text and the samples.
-    static constexpr char kMagic[8] = {'D', 'A', 'R', 'U', 'C', 'L', 'P', '1'};
+    // An entry (DiskCache.h, magic "DARUCLP1"): a header, the key text and the samples.
     static constexpr size_t kHeaderBytes = 8 + 8 + 8 + 8 + 8;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace eng {
 namespace {
@@ -198,6 +199,58 @@ std::vector<uint8_t> ShapeImage::Rasterize() const {
         out[i * 4 + 3] = to8(px[i].a);
     }
     return out;
+}
+
+DiskCache& ShapeImage::Cache() {
+    static DiskCache cache("pictures", "DARUPIC1", kVersion, "rgba");
+    return cache;
+}
+
+std::string ShapeImage::KeyText() const {
+    std::string k = "shapes " + std::to_string(kVersion);
+    auto num = [&](float v) {
+        char b[32];
+        std::snprintf(b, sizeof b, " %a", double(v));
+        k += b;
+    };
+    auto vec = [&](Vec2 v) {
+        num(v.x);
+        num(v.y);
+    };
+    auto color = [&](const Color& c) {
+        for (float v : {c.r, c.g, c.b, c.a}) num(v);
+    };
+    k += " size " + std::to_string(size.x) + " " + std::to_string(size.y) + " bg";
+    color(background.value);
+    for (const Shape& s : shapes) {
+        k += " | " + s.kind;
+        for (Vec2 v : {s.center, s.size, s.radius}) vec(v);
+        num(s.cornerRadius);
+        num(s.rotation);
+        k += " pts " + std::to_string(s.points.size());
+        for (Vec2 p : s.points) vec(p);
+        vec(s.from);
+        vec(s.to);
+        num(s.width);
+        color(s.color.value);
+        k += " g " + s.gradient;
+        color(s.color2.value);
+        color(s.outline.value);
+        num(s.outlineWidth);
+    }
+    return k;
+}
+
+std::vector<uint8_t> ShapeImage::RasterizeKept() const {
+    const size_t bytes = size_t(std::max(0, size.x)) * size_t(std::max(0, size.y)) * 4;
+    DiskCache& cache = Cache();
+    if (bytes == 0 || cache.Folder().empty()) return Rasterize();
+    const std::string key = KeyText(), path = cache.EntryPath(key);
+    std::vector<uint8_t> px(bytes);
+    if (cache.Load(path, key, bytes, 1, px.data())) return px;
+    px = Rasterize();
+    cache.Store(path, key, px.data(), px.size(), 1);
+    return px;
 }
 
 }  // namespace eng

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/DiskCache.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
 #include "engine/render/Palette.h"
@@ -51,6 +52,17 @@ public:
     bool empty() const { return size.x <= 0 || size.y <= 0; }
     // RGBA, 4 bytes a pixel, bottom row first, straight (not premultiplied) alpha.
     std::vector<uint8_t> Rasterize() const;
+    // Rasterize's pixels, from the picture cache when an earlier run kept them (and kept there
+    // when it did not).
+    std::vector<uint8_t> RasterizeKept() const;
+
+    // The rasteriser's version: a change to its pixels changes it, so kept pictures go stale.
+    static constexpr int kVersion = 1;
+    // Pictures kept on disk ($XDG_CACHE_HOME/daru/pictures; DiskCache.h).
+    static DiskCache& Cache();
+    // The text a picture is kept by: the version and every value its pixels depend on (the
+    // colours as they resolved, palette names aside).
+    std::string KeyText() const;
 
     void Bind(Fields& f);
     void OnAfterLoad() {}

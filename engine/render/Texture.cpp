@@ -44,7 +44,7 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const uint8_
 
 std::shared_ptr<Texture> Texture::FromShapes(const ShapeImage& image) {
     auto t = Create(image.size.x, image.size.y);
-    std::vector<uint8_t> px = image.Rasterize();
+    std::vector<uint8_t> px = image.RasterizeKept();
     t->SetPixels32(px.data());
     return t;
 }
