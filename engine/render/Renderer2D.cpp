@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -419,7 +420,11 @@ struct Renderer2D::Impl {
     const std::vector<std::string>& CachedLayout(std::string_view text, TTF_Font* f, int size, bool bold,
                                                  float wrapWidth) {
         if (wrapWidth < 0) wrapWidth = 0;
-        std::string key = std::to_string(size) + (bold ? "b" : "n") + std::to_string(wrapWidth) + "|";
+        // The size, the weight and the width's bits (formatting a float each frame costs more).
+        static_assert(sizeof(int) == 4 && sizeof(float) == 4);
+        std::string key(9, bold ? 'b' : 'n');
+        std::memcpy(key.data(), &size, 4);
+        std::memcpy(key.data() + 4, &wrapWidth, 4);
         key.append(text);
         auto it = layouts.find(key);
         if (it == layouts.end()) it = layouts.emplace(std::move(key), Wrapped{Layout(text, f, wrapWidth), 0}).first;
