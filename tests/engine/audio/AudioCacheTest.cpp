@@ -18,6 +18,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Resources.h"
+#include "support/Files.h"
 #include "support/WorldFixture.h"
 
 using namespace eng;
@@ -25,16 +26,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteBytes(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
 
 // Every clip asset: the game's and the example set's.
 std::vector<std::string> AllClipPaths() {

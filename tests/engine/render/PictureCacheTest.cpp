@@ -5,21 +5,17 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "engine/render/ShapeImage.h"
+#include "support/Files.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
 
 ShapeImage Badge() {
     ShapeImage img;
@@ -87,7 +83,7 @@ TEST_F(PictureCacheTest, KeptPicturesAreTheDrawnOnesAndBadEntriesAreDrawnAgain) 
         {"empty", ""},
     };
     for (const auto& d : damage) {
-        std::ofstream(entry, std::ios::binary | std::ios::trunc) << d.bytes;
+        WriteBytes(entry, d.bytes);
         EXPECT_EQ(img.RasterizeKept(), drawn) << d.what;
         EXPECT_EQ(ReadBytes(entry), good) << d.what << ": written again";
     }
