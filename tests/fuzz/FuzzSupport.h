@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/core/World.h"
+#include "engine/render/ShapeImage.h"
 
 namespace fuzz {
 
@@ -23,6 +24,7 @@ inline void InitWorld() {
     static const bool done = [] {
         eng::Log::SetEnabled(false);
         eng::AudioCache::SetFolder("");  // fuzzed recipes are not kept
+        eng::ShapeImage::Cache().SetFolder("");  // nor fuzzed pictures
         eng::AudioClip::SetBackgroundSynthesis(false);  // a fault shows on the input's own thread
         eng::App::SetHeadless(true);
         eng::World::Get().Init(DARU_ASSETS_DIR);
