@@ -820,6 +820,14 @@ void Rasterizer::MapTaps(int k0, int dir, int count, int n, int s0, int s1, Rast
     }
 }
 
+namespace {
+// Row `r` of a source sampled at n columns' taps (bilinear across only): what the rows of a
+// scaled copy mix.
+template <class TapT> void SampleAcross(const uint32_t* r, const TapT* cols, int n, uint32_t* out) {
+    for (int i = 0; i < n; ++i) out[i] = Lerp(r[cols[i].i0], r[cols[i].i1], uint32_t(cols[i].f));
+}
+}  // namespace
+
 // The taps of the visible rows of a scaled copy, in rowTaps_.
 void Rasterizer::RowTaps(const PixelRect& vis, const PixelRect& dst, const PixelRect& sr, const CopyStyle& st) {
     rowTaps_.resize(static_cast<size_t>(vis.h()));
@@ -914,8 +922,7 @@ void Rasterizer::Copy(const PixelImage& src, const PixelRect& srcRect, const Pix
             const int k = held[0] == keep ? 1 : 0;
             held[k] = sy;
             uint32_t* out = rows + rowStride * size_t(k);
-            const uint32_t* r = src.Row(sy);
-            for (int i = 0; i < n; ++i) out[i] = Lerp(r[cols[i].i0], r[cols[i].i1], uint32_t(cols[i].f));
+            SampleAcross(src.Row(sy), cols, n, out);
             return out;
         };
         // Scaled up with the nearest texel: runs of columns taking one texel, filled whole.
@@ -948,7 +955,7 @@ void Rasterizer::Copy(const PixelImage& src, const PixelRect& srcRect, const Pix
             } else if (st.filter == RasterFilter::Nearest) {
                 for (int i = 0; i < n; ++i) tmp[i] = r0[cols[i].i0];
             } else if (ty.f == 0) {
-                for (int i = 0; i < n; ++i) tmp[i] = Lerp(r0[cols[i].i0], r0[cols[i].i1], uint32_t(cols[i].f));
+                SampleAcross(r0, cols, n, tmp);
             } else if (across) {
                 // Bilinear's two steps apart: each source row sampled across once (the rows below
                 // take it too), then the row's weight between the two.

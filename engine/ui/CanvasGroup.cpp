@@ -1,10 +1,10 @@
 #include "engine/ui/CanvasGroup.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/SmallVector.h"
 
 namespace eng {
 
@@ -29,27 +29,18 @@ CanvasGroupState CanvasGroup::StateOn(const SceneObject& obj, const CanvasGroupS
 }
 
 CanvasGroupState CanvasGroup::StateOf(const SceneObject& obj) {
-    // The chain from the highest object that counts down to `obj` (usually a few: on the stack).
-    const SceneObject* few[16];
-    std::vector<const SceneObject*> many;
-    size_t count = 0;
+    // The chain from the highest object that counts down to `obj` (usually a few: kept in place).
+    SmallVector<const SceneObject*, 16> chain;
     for (const SceneObject* o = &obj; o; o = o->parent()) {
-        if (count < 16) {
-            few[count] = o;
-        } else {
-            if (many.empty()) many.assign(few, few + 16);
-            many.push_back(o);
-        }
-        ++count;
+        chain.push_back(o);
         bool stop = false;
         for (auto& c : o->components())
             if (auto* g = As<const CanvasGroup>(c.get()); g && g->enabled() && g->ignoreParentGroups)
                 stop = true;
         if (stop) break;
     }
-    const SceneObject* const* chain = count <= 16 ? few : many.data();
     CanvasGroupState s;
-    for (size_t i = count; i-- > 0;) s = StateOn(*chain[i], s);
+    for (size_t i = chain.size(); i-- > 0;) s = StateOn(*chain[i], s);
     return s;
 }
 
