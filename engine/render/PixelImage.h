@@ -50,6 +50,15 @@ struct PixelImage {
     // size: copies of it are fills).
     bool opaque = false, uniform = false;
 
+    // The texel centres of every pixel that is not fully transparent lie within these bounds, in
+    // texel units (u right, v down): u, v, u + v and u - v each between its lo and hi. Made with
+    // the spans; `any` is false for a picture with no such pixel.
+    struct Outline {
+        bool any = false;
+        double lo[4] = {0, 0, 0, 0}, hi[4] = {0, 0, 0, 0};  // u, v, u + v, u - v
+    };
+    Outline outline;
+
     const uint32_t* Row(int y) const { return px.data() + static_cast<size_t>(y) * w; }
     uint32_t* Row(int y) { return px.data() + static_cast<size_t>(y) * w; }
     int SpanFirst(int y) const { return spans[static_cast<size_t>(y) * 2]; }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -36,6 +37,7 @@ void PixelImage::UpdateSpans() {
         uniform = uniform && px[i] == px[0];
     }
     spans.assign(static_cast<size_t>(h) * 2, 0);
+    outline = {};
     for (int y = 0; y < h; ++y) {
         const uint32_t* r = Row(y);
         int a = 0, b = w;
@@ -44,6 +46,14 @@ void PixelImage::UpdateSpans() {
         if (a < b) {
             spans[static_cast<size_t>(y) * 2] = a;
             spans[static_cast<size_t>(y) * 2 + 1] = b;
+            // A row's extremes in u, u + v and u - v are its span's ends.
+            const double first = a + 0.5, last = b - 0.5, v = y + 0.5;
+            const double lo[4] = {first, v, first + v, first - v}, hi[4] = {last, v, last + v, last - v};
+            for (int k = 0; k < 4; ++k) {
+                outline.lo[k] = outline.any ? std::min(outline.lo[k], lo[k]) : lo[k];
+                outline.hi[k] = outline.any ? std::max(outline.hi[k], hi[k]) : hi[k];
+            }
+            outline.any = true;
         }
     }
 }
@@ -190,18 +200,43 @@ DARU_AVX2 inline __m256i Alpha16y(__m256i x) {
     return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF);
 }
 
+// A tint's factors for Blend8, per 16-bit channel as unpacklo / unpackhi place them.
+DARU_AVX2 inline __m256i Mod16(ModKind k, const Mod& m) {
+    return k == ModKind::Uniform ? _mm256_set1_epi16(short(m.a))
+                                 : _mm256_setr_epi16(short(m.b), short(m.g), short(m.r), short(m.a), short(m.b),
+                                                     short(m.g), short(m.r), short(m.a), short(m.b), short(m.g),
+                                                     short(m.r), short(m.a), short(m.b), short(m.g), short(m.r),
+                                                     short(m.a));
+}
+
+// Eight premultiplied pixels `p`, tinted by `m16`, blended onto `dv`: Put(Apply(p)) per pixel.
+template <ModKind K, RasterBlend B> DARU_AVX2 inline __m256i Blend8(__m256i p, __m256i dv, __m256i m16) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i slo = _mm256_unpacklo_epi8(p, zero), shi = _mm256_unpackhi_epi8(p, zero);
+    if constexpr (K != ModKind::None) {
+        slo = Mul255y(slo, m16);
+        shi = Mul255y(shi, m16);
+    }
+    if constexpr (B == RasterBlend::Alpha) {
+        const __m256i c255 = _mm256_set1_epi16(255);
+        __m256i dlo = _mm256_unpacklo_epi8(dv, zero), dhi = _mm256_unpackhi_epi8(dv, zero);
+        dlo = _mm256_add_epi16(slo, Mul255y(dlo, _mm256_sub_epi16(c255, Alpha16y(slo))));
+        dhi = _mm256_add_epi16(shi, Mul255y(dhi, _mm256_sub_epi16(c255, Alpha16y(shi))));
+        return _mm256_packus_epi16(dlo, dhi);
+    } else {
+        const __m256i amask = _mm256_set1_epi32(int(0xFF000000u));
+        const __m256i sp = _mm256_andnot_si256(amask, _mm256_packus_epi16(slo, shi));  // alpha does not add
+        return _mm256_adds_epu8(dv, sp);
+    }
+}
+
 // The whole blocks of eight pixels of CopyRow; returns how many pixels it did.
 template <ModKind K, RasterBlend B, bool Rev>
 DARU_AVX2 int CopyRow8(uint32_t* d, const uint32_t* s, int n, const Mod& m) {
-    const __m256i zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi16(255);
+    const __m256i zero = _mm256_setzero_si256();
     const __m256i amask = _mm256_set1_epi32(int(0xFF000000u));
     const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
-    const __m256i m16 = K == ModKind::Uniform
-                            ? _mm256_set1_epi16(short(m.a))
-                            : _mm256_setr_epi16(short(m.b), short(m.g), short(m.r), short(m.a), short(m.b),
-                                                short(m.g), short(m.r), short(m.a), short(m.b), short(m.g),
-                                                short(m.r), short(m.a), short(m.b), short(m.g), short(m.r),
-                                                short(m.a));
+    const __m256i m16 = Mod16(K, m);
     // Eight translucent pixels of one colour (the inside of a scaled-up zone): the colour and its
     // inverse alpha widened once for the run, as a fill does.
     uint32_t runPixel = 0;
@@ -232,21 +267,7 @@ DARU_AVX2 int CopyRow8(uint32_t* d, const uint32_t* s, int n, const Mod& m) {
                 continue;
             }
         }
-        __m256i slo = _mm256_unpacklo_epi8(p, zero), shi = _mm256_unpackhi_epi8(p, zero);
-        if constexpr (K != ModKind::None) {
-            slo = Mul255y(slo, m16);
-            shi = Mul255y(shi, m16);
-        }
-        const __m256i dv = _mm256_loadu_si256(dp);
-        if constexpr (B == RasterBlend::Alpha) {
-            __m256i dlo = _mm256_unpacklo_epi8(dv, zero), dhi = _mm256_unpackhi_epi8(dv, zero);
-            dlo = _mm256_add_epi16(slo, Mul255y(dlo, _mm256_sub_epi16(c255, Alpha16y(slo))));
-            dhi = _mm256_add_epi16(shi, Mul255y(dhi, _mm256_sub_epi16(c255, Alpha16y(shi))));
-            _mm256_storeu_si256(dp, _mm256_packus_epi16(dlo, dhi));
-        } else {
-            const __m256i sp = _mm256_andnot_si256(amask, _mm256_packus_epi16(slo, shi));  // alpha does not add
-            _mm256_storeu_si256(dp, _mm256_adds_epu8(dv, sp));
-        }
+        _mm256_storeu_si256(dp, Blend8<K, B>(p, _mm256_loadu_si256(dp), m16));
     }
     return i;
 }
@@ -410,7 +431,7 @@ struct Sampler {
     }
 };
 
-// SampleRow's taps: a 16.16 coordinate t's texel is (t + TapShift) >> 16 (bilinear: the lower
+// SampleTaps' taps: a 16.16 coordinate t's texel is (t + TapShift) >> 16 (bilinear: the lower
 // of the two, its weight ((t + TapShift) & 0xFFFF) >> 8).
 inline int64_t TapShift(bool bilinear) { return bilinear ? 128 - 32768 : 0; }
 
@@ -442,12 +463,15 @@ DARU_AVX2 int LerpRows8(uint32_t* out, const uint32_t* a, const uint32_t* b, uin
     return i;
 }
 
-// SampleRow eight taps at a time, clamped as SampleTaps clamps them, from the start of the row
+// SampleTaps eight taps at a time, clamped as it clamps them, from the start of the row
 // until a block's coordinates would not fit 32 bits (texels beyond 16,384 pixels; none in a
-// texture); returns how many pixels it did. The last block stores only the row's pixels. The same
+// texture); returns how many pixels it did. The same
 // rounded products as Bilinear: each channel widened to 16 bits, the texels gathered by index.
+// `sink` takes each block: Full(i, taps) for pixels i..i+7, Last(i, taps, keep) for the row's
+// last pixels (the lanes set in `keep`).
+template <class Sink>
 DARU_AVX2 int SampleRow8(const PixelImage& img, const PixelRect& c, bool bilinear, int64_t U, int64_t V, int64_t dU,
-                         int64_t dV, int n, uint32_t* out) {
+                         int64_t dV, int n, const Sink& sink) {
     const int* base = reinterpret_cast<const int*>(img.px.data());
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1), c256 = _mm256_set1_epi32(256);
@@ -488,34 +512,65 @@ DARU_AVX2 int SampleRow8(const PixelImage& img, const PixelRect& c, bool bilinea
             result = _mm256_packus_epi16(Lerp16(topLo, botLo, gyLo, fyLo), Lerp16(topHi, botHi, gyHi, fyHi));
         }
         if (i + 8 <= n) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), result);
+            sink.Full(i, result);
         } else {
-            const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), keep, result);
+            sink.Last(i, result, _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes));
             return n;
         }
     }
     return std::min(i, n);
 }
+
+// SampleRow8's taps tinted and blended straight onto the canvas's row.
+template <ModKind K, RasterBlend B> struct BlendTaps8 {
+    uint32_t* d;
+    __m256i m16;
+    DARU_AVX2 void Full(int i, __m256i taps) const {
+        __m256i* dp = reinterpret_cast<__m256i*>(d + i);
+        if constexpr (K == ModKind::None && B == RasterBlend::Alpha) {
+            const __m256i amask = _mm256_set1_epi32(int(0xFF000000u));
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(taps, amask), amask)) == -1) {
+                _mm256_storeu_si256(dp, taps);
+                return;
+            }
+        }
+        _mm256_storeu_si256(dp, Blend8<K, B>(taps, _mm256_loadu_si256(dp), m16));
+    }
+    DARU_AVX2 void Last(int i, __m256i taps, __m256i keep) const {
+        int* dp = reinterpret_cast<int*>(d + i);
+        _mm256_maskstore_epi32(dp, keep, Blend8<K, B>(taps, _mm256_maskload_epi32(dp, keep), m16));
+    }
+};
+
+template <ModKind K, RasterBlend B>
+DARU_AVX2 int SampleBlendRow8(const PixelImage& img, const PixelRect& c, bool bilinear, int64_t U, int64_t V,
+                              int64_t dU, int64_t dV, int n, uint32_t* d, const Mod& m) {
+    return SampleRow8(img, c, bilinear, U, V, dU, dV, n, BlendTaps8<K, B>{d, Mod16(K, m)});
+}
 #endif
 
 // One row of texels along a line of the texture, 16.16 fixed-point texel coordinates stepping by
-// (dU, dV) a pixel, clamped to `c`.
+// (dU, dV) a pixel, clamped to `c`; one tap at a time.
 void SampleTaps(const PixelImage& img, const PixelRect& c, bool bilinear, int64_t U, int64_t V, int64_t dU,
                 int64_t dV, int n, uint32_t* out);
 
-void SampleRow(const PixelImage& img, const PixelRect& c, bool bilinear, int64_t U, int64_t V, int64_t dU,
-               int64_t dV, int n, uint32_t* out) {
+// SampleTaps' row tinted by `m` and blended onto d[0..n) as CopyRow blends, the wide form
+// sampling and blending eight pixels at a time; `scratch` holds the taps of what it leaves.
+template <ModKind K, RasterBlend B>
+void SampleBlendRow(const PixelImage& img, const PixelRect& c, bool bilinear, int64_t U, int64_t V, int64_t dU,
+                    int64_t dV, int n, uint32_t* d, const Mod& m, std::vector<uint32_t>& scratch) {
 #if DARU_RASTER_AVX2
     if (UseAvx2()) {
-        const int done = SampleRow8(img, c, bilinear, U, V, dU, dV, n, out);
-        U += done * dU, V += done * dV, out += done, n -= done;
+        const int done = SampleBlendRow8<K, B>(img, c, bilinear, U, V, dU, dV, n, d, m);
+        U += done * dU, V += done * dV, d += done, n -= done;
+        if (n == 0) return;
     }
 #endif
-    SampleTaps(img, c, bilinear, U, V, dU, dV, n, out);
+    if (scratch.size() < static_cast<size_t>(n)) scratch.resize(static_cast<size_t>(n));
+    SampleTaps(img, c, bilinear, U, V, dU, dV, n, scratch.data());
+    CopyRow<K, B, false>(d, scratch.data(), n, m);
 }
 
-// SampleRow one tap at a time.
 void SampleTaps(const PixelImage& img, const PixelRect& c, bool bilinear, int64_t U, int64_t V, int64_t dU,
                 int64_t dV, int n, uint32_t* out) {
     auto cx = [&](int64_t x) { return static_cast<int>(std::clamp<int64_t>(x, c.x0, c.x1 - 1)); };
@@ -548,7 +603,86 @@ void SampleTaps(const PixelImage& img, const PixelRect& c, bool bilinear, int64_
 }
 
 // A texel coordinate in 16.16 fixed point, kept within reach of any texture.
-int64_t Fixed16(double v) { return std::llround(std::clamp(v, -1e6, 1e6) * 65536.0); }
+// (Rounded half away from zero, as llround rounds, without its library call: a value's distance
+// from its truncation is exact.)
+int64_t Fixed16(double v) {
+    if (std::isnan(v)) return std::numeric_limits<int64_t>::min();  // what llround gives
+    const double x = std::clamp(v, -1e6, 1e6) * 65536.0;
+    const auto t = static_cast<int64_t>(x);
+    const double r = x - static_cast<double>(t);
+    return t + (r >= 0.5 ? 1 : 0) - (r <= -0.5 ? 1 : 0);
+}
+
+// The part of each row where a textured triangle's taps can meet a texel that is not clear: the
+// rest of the row mixes clear texels to clear and blends to nothing (a turned sprite's corners).
+// A tap at (u, v) reads texels whose centres lie within 1 + 1/512 of it on each axis; its
+// fixed-point coordinate, k pixels into a row, strays from the exact one by at most
+// (k + 1) / 2 / 65536 of a texel. The rows' ends are widened by a pixel against rounding in the
+// bounds themselves.
+class TapReach {
+public:
+    // False when it does not apply: a picture with no clear pixel, or corners outside the clamp
+    // (taps beyond it read the edge's texels from afar). Rows are at most `longestRow` pixels.
+    bool Make(const PixelImage& tex, const PixelRect& clamp, const RasterVertex* const* tv, const Plane& pu,
+              const Plane& pv, int longestRow) {
+        if (tex.opaque) return false;
+        for (int i = 0; i < 3; ++i) {
+            const double u = double(tv[i]->u) * tex.w, v = double(tv[i]->v) * tex.h;
+            if (!(u >= clamp.x0 - kSlack && u <= clamp.x1 + kSlack && v >= clamp.y0 - kSlack && v <= clamp.y1 + kSlack))
+                return false;
+        }
+        never_ = !tex.outline.any;
+        x0_ = pu.x0;
+        y0_ = pu.y0;
+        nLo_ = nHi_ = nFlat_ = 0;
+        if (never_) return true;
+        // Each bound lo <= a*u + b*v <= hi as two half-planes g <= 0, g linear in the pixel centre.
+        const double r = 1 + 1.0 / 512 + (0.5 + 0.5 * std::max(longestRow, 0)) / 65536 + 1.0 / 1024;
+        static constexpr double kA[4] = {1, 0, 1, 1}, kB[4] = {0, 1, 1, -1};
+        for (int k = 0; k < 4; ++k) {
+            const double a = kA[k], b = kB[k], reach = k < 2 ? r : 2 * r;
+            const double g0 = a * pu.v + b * pv.v, gx = a * pu.dx + b * pv.dx, gy = a * pu.dy + b * pv.dy;
+            Add(g0 - (tex.outline.hi[k] + reach), gx, gy);    // a*u + b*v <= hi + reach
+            Add((tex.outline.lo[k] - reach) - g0, -gx, -gy);  // a*u + b*v >= lo - reach
+        }
+        return true;
+    }
+
+    // Narrows [x0, x1) on row y to its pixels that can meet such a texel; false when none can.
+    bool Clip(int y, int& x0, int& x1) const {
+        if (never_) return false;
+        const double dy = y + 0.5 - y0_;
+        double lo = x0 - 0.5, hi = x1 + 0.5;  // pixel centres
+        for (int i = 0; i < nLo_; ++i) lo = std::max(lo, lo_[i].at + lo_[i].slope * dy);
+        for (int i = 0; i < nHi_; ++i) hi = std::min(hi, hi_[i].at + hi_[i].slope * dy);
+        for (int i = 0; i < nFlat_; ++i)
+            if (flat_[i].at + flat_[i].slope * dy > kFlat) return false;
+        if (!(lo <= hi)) return false;
+        x0 = std::max(x0, static_cast<int>(std::floor(lo - 0.5)) - 1);
+        x1 = std::min(x1, static_cast<int>(std::floor(hi - 0.5)) + 2);
+        return x0 < x1;
+    }
+
+private:
+    static constexpr double kSlack = 1.0 / 64;         // corners this far past the clamp are inside it
+    static constexpr double kFlat = 1e-6;
+    // A line at + slope * (cy - y0_): the pixel centre where a half-plane's edge crosses a row
+    // (lo_: centres at or right of it are inside, hi_: at or left of it), or for flat_ (an edge
+    // along the rows) the value of g, inside at or below zero.
+    struct Line {
+        double at, slope;
+    };
+    // The half-plane g0 + gx * (cx - x0) + gy * (cy - y0) <= 0.
+    void Add(double g0, double gx, double gy) {
+        if (gx > 0) hi_[nHi_++] = {x0_ - g0 / gx, -gy / gx};
+        else if (gx < 0) lo_[nLo_++] = {x0_ - g0 / gx, -gy / gx};
+        else flat_[nFlat_++] = {g0, gy};
+    }
+    Line lo_[8], hi_[8], flat_[8];
+    int nLo_ = 0, nHi_ = 0, nFlat_ = 0;
+    bool never_ = false;
+    double x0_ = 0, y0_ = 0;
+};
 
 inline bool SameColor(Rgba8 a, Rgba8 b) {
     uint32_t x, y;
@@ -1353,16 +1487,21 @@ void Rasterizer::Triangles(const RasterVertex* v, int vertexCount, const int* in
             // One tint: sample each span's texels stepping in fixed point, then blend the span
             // as a copy.
             const int64_t dU = Fixed16(pu.dx), dV = Fixed16(pv.dx);
+            TapReach reach;
+            const bool clipped = gWideSimd && reach.Make(*tex, clampRect, tv, pu, pv, canvas_.w);
             auto spans = [&](auto kindTag, auto blendTag) {
                 constexpr ModKind K = decltype(kindTag)::value;
                 constexpr RasterBlend B = decltype(blendTag)::value;
                 auto shade = [&](int y, int x0, int x1) {
-                    const int n = x1 - x0;
-                    if (row_.size() < static_cast<size_t>(n)) row_.resize(static_cast<size_t>(n));
                     const double cx = x0 + 0.5, cy = y + 0.5;
-                    SampleRow(*tex, clampRect, sampler.bilinear, Fixed16(pu.At(cx, cy)), Fixed16(pv.At(cx, cy)), dU,
-                              dV, n, row_.data());
-                    CopyRow<K, B, false>(canvas_.Row(y) + x0, row_.data(), n, flatMod);
+                    int64_t U = Fixed16(pu.At(cx, cy)), V = Fixed16(pv.At(cx, cy));
+                    if (clipped) {
+                        const int from = x0;
+                        if (!reach.Clip(y, x0, x1)) return;
+                        U += (x0 - from) * dU, V += (x0 - from) * dV;  // the taps the whole span would make
+                    }
+                    SampleBlendRow<K, B>(*tex, clampRect, sampler.bilinear, U, V, dU, dV, x1 - x0,
+                                         canvas_.Row(y) + x0, flatMod, row_);
                 };
                 cover(shade);
             };

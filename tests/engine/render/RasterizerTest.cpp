@@ -627,3 +627,61 @@ TEST(RasterizerTest, TexturedTrianglesMapTexelsAndInterpolateColours) {
     r.Triangles(q, 3, idx, 3, ws);
     EXPECT_EQ(f.at(1, 1), 0xFFFF8000u);
 }
+
+TEST(RasterizerTest, TurnedPicturesLeaveOutOnlyTapsAmongClearTexels) {
+    // Rows of a textured triangle stop short of the picture's clear corners (taps there mix clear
+    // texels to nothing): the pixels are those of every tap drawn. A star-like blob in a clear
+    // picture, a lone texel near a corner and one on the edge (read by clamped taps), turned at
+    // many angles, shrunk and grown, over the whole picture, a part of it and beyond it.
+    const int w = 24, h = 20;
+    std::vector<uint32_t> argb(size_t(w) * h, 0);
+    uint32_t seed = 7;
+    auto rnd = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (std::abs(x - 12) + std::abs(y - 10) * 2 < 9 || (std::abs(x - 12) < 1 && std::abs(y - 10) < 8))
+                argb[size_t(y) * w + x] = (uint32_t(1 + rnd() % 255) << 24) | (rnd() & 0xFFFFFFu);
+    argb[size_t(17) * w + 2] = 0x40FF0000u;
+    argb[size_t(5) * w + 23] = 0xFF00FF00u;
+    const PixelImage src = PixelImage::FromArgb(argb.data(), w, h, w);
+    struct Uv {
+        float u0, v0, u1, v1;
+        PixelRect clamp;
+    };
+    const Uv uvs[] = {{0, 0, 1, 1, {}}, {0.25f, 0.1f, 0.75f, 0.9f, {6, 2, 18, 18}}, {-0.5f, -0.3f, 1.4f, 1.2f, {}}};
+    auto draw = [&](bool wide) {
+        std::vector<uint32_t> out;
+        const bool was = Rasterizer::SetWideSimd(wide);
+        for (RasterFilter filter : {RasterFilter::Bilinear, RasterFilter::Nearest})
+            for (const Rgba8 tint : {Rgba8{255, 255, 255, 255}, Rgba8{255, 255, 255, 120}, Rgba8{90, 200, 255, 230}})
+                for (const Uv& uv : uvs) {
+                    Canvas cv(160, 120);
+                    for (size_t i = 0; i < cv.px.size(); ++i) cv.px[i] = 0xFF000000u | (uint32_t(i) * 2654435761u >> 8);
+                    Rasterizer r;
+                    r.SetTarget(cv.view());
+                    TriangleStyle ts;
+                    ts.texture = &src;
+                    ts.filter = filter;
+                    ts.texClamp = uv.clamp;
+                    ts.blend = tint.g == 200 ? RasterBlend::Add : RasterBlend::Alpha;
+                    int k = 0;
+                    for (float scale : {0.37f, 1.0f, 2.6f})
+                        for (int a = 0; a < 360; a += 23, ++k) {
+                            const float t = float(a) * 3.14159265f / 180, c = std::cos(t), s = std::sin(t);
+                            const float cx = 20.3f + float(k % 6) * 24.1f, cy = 18.7f + float(k / 6 % 5) * 21.9f;
+                            const float hx = float(w) * scale / 2, hy = float(h) * scale / 2;
+                            auto at = [&](float x, float y, float u, float v) {
+                                return V(cx + x * c - y * s, cy + x * s + y * c, u, v, tint);
+                            };
+                            const RasterVertex q[4] = {at(-hx, -hy, uv.u0, uv.v0), at(hx, -hy, uv.u1, uv.v0),
+                                                       at(hx, hy, uv.u1, uv.v1), at(-hx, hy, uv.u0, uv.v1)};
+                            const int idx[6] = {0, 1, 2, 0, 2, 3};
+                            r.Triangles(q, 4, idx, 6, ts);
+                        }
+                    out.insert(out.end(), cv.px.begin(), cv.px.end());
+                }
+        Rasterizer::SetWideSimd(was);
+        return out;
+    };
+    EXPECT_EQ(draw(true), draw(false));
+}
