@@ -7,6 +7,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/ObjectMemory.h"
 #include "engine/core/Ref.h"
 
 namespace eng {
@@ -71,6 +72,9 @@ Object::Object() : id_(g_nextId++) {
 Object::~Object() { GiveSlot(handle_.slot_); }
 
 size_t Object::liveObjectCount() { return g_liveCount; }
+
+void* Object::operator new(std::size_t size) { return object_memory::Allocate(size); }
+void Object::operator delete(void* p, std::size_t size) noexcept { object_memory::Free(p, size); }
 
 std::string DemangledName(const std::type_info& type) {
     int status = 0;

@@ -2,6 +2,7 @@
 // Base of everything with a life in the scene graph (objects and components).
 // Each object holds a slot of the object table for its lifetime; weak references (`Ref<T>`)
 // name the slot and the generation it had, so they find nothing once the object is removed.
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -58,6 +59,10 @@ public:
 
     // Slots in use (objects alive), for tests and benchmarks.
     static size_t liveObjectCount();
+
+    // Objects and components live in the object memory (ObjectMemory.h).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
 protected:
     Object();

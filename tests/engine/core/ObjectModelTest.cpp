@@ -2,11 +2,14 @@
 #include <gmock/gmock.h>
 
 #include "Probe.h"
+#include <cstring>
 #include <functional>
+#include <thread>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Fields.h"
+#include "engine/core/ObjectMemory.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scenes.h"
@@ -273,4 +276,58 @@ TEST_F(CoreTest, InstantiateUnderParentKeepsLocalPoseAndAtPositionSetsWorld) {
     SceneObject& c = Instantiate(a);
     EXPECT_EQ(c.GetComponent<Probe>()->count, 11);
     EXPECT_EQ(c.GetComponent<Probe>()->other.get(), c.Find("Inner")->GetComponent<Probe>());
+}
+
+TEST(ObjectMemoryTest, BlocksOfEverySizeAreAlignedApartAndReusedOnAnyThread) {
+    // Live blocks of mixed sizes (small classes, the largest pooled one and larger ones) are
+    // aligned to 64 bytes and never overlap: each keeps its own pattern until freed.
+    std::vector<std::pair<unsigned char*, size_t>> live;
+    for (size_t i = 0; i < 3000; ++i) {
+        const size_t size = 1 + (i * 97) % 2300;
+        auto* p = static_cast<unsigned char*>(object_memory::Allocate(size));
+        ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % 64, 0u) << size;
+        std::fill(p, p + size, static_cast<unsigned char>(i));
+        live.emplace_back(p, size);
+        if (i % 3 == 2) {  // free one in three, so that later blocks reuse them
+            auto [q, n] = live[i / 2];
+            object_memory::Free(q, n);
+            live[i / 2].first = nullptr;
+        }
+    }
+    for (size_t i = 0; i < live.size(); ++i) {
+        auto [p, size] = live[i];
+        if (!p) continue;
+        for (size_t k = 0; k < size; ++k) ASSERT_EQ(p[k], static_cast<unsigned char>(i)) << i << " at " << k;
+        object_memory::Free(p, size);
+    }
+    // A block made on one thread may be freed and reused on another.
+    void* made = object_memory::Allocate(200);
+    std::thread([made] {
+        object_memory::Free(made, 200);
+        void* again = object_memory::Allocate(200);
+        std::memset(again, 1, 200);
+        object_memory::Free(again, 200);
+    }).join();
+}
+
+TEST_F(CoreTest, ACrowdMadeAgainReusesTheObjectMemoryOfTheOneBefore) {
+    auto crowd = [] {
+        std::vector<SceneObject*> out;
+        for (int i = 0; i < 2000; ++i) {
+            SceneObject& o = CreateObject("Crowd");
+            o.AddComponent<Probe>();
+            out.push_back(&o);
+        }
+        return out;
+    };
+    for (SceneObject* o : crowd()) Destroy(*o);
+    World::Get().FlushDestroyed();
+    const size_t held = object_memory::SlabBytes();
+    const size_t live = Object::liveObjectCount();
+    std::vector<SceneObject*> second = crowd();
+    EXPECT_EQ(object_memory::SlabBytes(), held);
+    EXPECT_EQ(Object::liveObjectCount(), live + 2000 * 3);
+    for (SceneObject* o : second) Destroy(*o);
+    World::Get().FlushDestroyed();
+    EXPECT_EQ(Object::liveObjectCount(), live);
 }
