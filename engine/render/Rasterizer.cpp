@@ -463,12 +463,11 @@ DARU_AVX2 int LerpRows8(uint32_t* out, const uint32_t* a, const uint32_t* b, uin
     return i;
 }
 
-// SampleTaps eight taps at a time, clamped as it clamps them, from the start of the row
-// until a block's coordinates would not fit 32 bits (texels beyond 16,384 pixels; none in a
-// texture); returns how many pixels it did. The same
-// rounded products as Bilinear: each channel widened to 16 bits, the texels gathered by index.
-// `sink` takes each block: Full(i, taps) for pixels i..i+7, Last(i, taps, keep) for the row's
-// last pixels (the lanes set in `keep`).
+// SampleTaps eight taps at a time, clamped as it clamps them, from the start of the row until a
+// block's coordinates would not fit 32 bits (texels beyond 16,384 pixels; none in a texture);
+// returns how many pixels it did. The same rounded products as Bilinear: each channel widened to
+// 16 bits, the texels gathered by index. `sink` takes each block: Full(i, taps) for pixels
+// i..i+7, Last(i, taps, keep) for the row's last pixels (the lanes set in `keep`).
 template <class Sink>
 DARU_AVX2 int SampleRow8(const PixelImage& img, const PixelRect& c, bool bilinear, int64_t U, int64_t V, int64_t dU,
                          int64_t dV, int n, const Sink& sink) {
@@ -664,7 +663,7 @@ public:
     }
 
 private:
-    static constexpr double kSlack = 1.0 / 64;         // corners this far past the clamp are inside it
+    static constexpr double kSlack = 1.0 / 64;  // corners this far past the clamp count as inside it
     static constexpr double kFlat = 1e-6;
     // A line at + slope * (cy - y0_): the pixel centre where a half-plane's edge crosses a row
     // (lo_: centres at or right of it are inside, hi_: at or left of it), or for flat_ (an edge
@@ -1484,8 +1483,8 @@ void Rasterizer::Triangles(const RasterVertex* v, int vertexCount, const int* in
         const Sampler sampler{tex, clampRect, st.filter == RasterFilter::Bilinear};
         const Mod flatMod = MakeMod(tv[0]->color);
         if (tex && flatColor) {
-            // One tint: sample each span's texels stepping in fixed point, then blend the span
-            // as a copy.
+            // One tint: each span's texels stepped in fixed point and blended as a copy blends,
+            // the span cut to the taps that can meet a texel that is not clear.
             const int64_t dU = Fixed16(pu.dx), dV = Fixed16(pv.dx);
             TapReach reach;
             const bool clipped = gWideSimd && reach.Make(*tex, clampRect, tv, pu, pv, canvas_.w);
