@@ -79,7 +79,7 @@ void Free(void* p, std::size_t size) noexcept {
         return;
     }
 #endif
-    ::operator delete(p, std::align_val_t(kStep));
+    ::operator delete(p, size, std::align_val_t(kStep));
 }
 
 std::size_t SlabBytes() { return g_slabBytes.load(std::memory_order_relaxed); }
