@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <span>
 #include <vector>
 
 #include "engine/core/Assert.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/SafeList.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/SmallVector.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
@@ -424,20 +424,10 @@ void PhysicsSystem::UnrealizeBody(RigidBody2D& rb) {
     m.bodies.remove(rb);
     m.moves.remove(rb);
     // Usually a few: kept on the stack.
-    Collider2D* few[8];
-    std::vector<Collider2D*> many;
-    size_t count = 0;
-    for (Collider2D* c : rb.colliders_) {
-        if (count < 8) few[count] = c;
-        else {
-            if (many.empty()) many.assign(few, few + 8);
-            many.push_back(c);
-        }
-        ++count;
-    }
-    Collider2D** hostedBegin = count <= 8 ? few : many.data();
+    SmallVector<Collider2D*, 8> hosted;
+    for (Collider2D* c : rb.colliders_) hosted.push_back(c);
     rb.colliders_.clear();
-    for (Collider2D* c : std::span<Collider2D*>(hostedBegin, count)) {
+    for (Collider2D* c : hosted) {
         c->host_ = nullptr;
         c->onHostObject_ = false;
         if (Dying(*c)) {
