@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/audio/Synth.h"
+#include "engine/core/DiskCache.h"
 
 namespace eng {
 
@@ -34,7 +35,7 @@ public:
     static bool Store(const std::string& path, const std::string& keyText, const std::vector<float>& samples);
 
     // An entry (DiskCache.h, magic "DARUCLP1"): a header, the key text and the samples.
-    static constexpr size_t kHeaderBytes = 8 + 8 + 8 + 8 + 8;
+    static constexpr size_t kHeaderBytes = DiskCache::kHeaderBytes;
 };
 
 }  // namespace eng

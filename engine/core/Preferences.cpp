@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include <limits>
 #include <sstream>
 
+#include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 
@@ -47,9 +47,8 @@ bool FitsInt(const Json& v) {
 
 // A float entry that a float holds (1e300 would be undefined when converted).
 bool FitsFloat(const Json& v) {
-    if (!v.is_number()) return false;
-    const double d = v.get<double>();
-    return std::isfinite(d) && std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max());
+    float unused = 0;
+    return detail::NumberToFloat(v, unused);
 }
 
 // The file a path names, through symbolic links (a link is written through, never replaced).

@@ -83,8 +83,8 @@ bool ProjectSettings::Load(const std::string& file) {
             s.referenceResolution = Vec2(number(r.at(0), "referenceResolution"), number(r.at(1), "referenceResolution"));
         }
         if (j->contains("canvasAspect")) {
-            s.canvasAspect = (*j)["canvasAspect"].get<float>();
-            if (!std::isfinite(s.canvasAspect) || s.canvasAspect < 0)
+            s.canvasAspect = number((*j)["canvasAspect"], "canvasAspect");
+            if (s.canvasAspect < 0)
                 throw std::runtime_error("canvasAspect must be 0 (the whole screen) or a width / height ratio");
         }
     } catch (const std::exception& e) {

@@ -64,8 +64,8 @@ Kind KindOf(const std::string& kind) {
 
 bool KnownKind(const std::string& kind) { return KindOf(kind) != Kind::Unknown; }
 
-// A shape with what its distance needs at every pixel worked out once: its kind, and the cosine
-// and sine of its turn back (the same values the distance would compute each time).
+// A shape with what its signed distance (pixels, negative inside) needs at every pixel worked out
+// once: its kind, and the cosine and sine of its turn back.
 struct Prepared {
     const ShapeImage::Shape& s;
     Kind kind = KindOf(s.kind);
@@ -121,8 +121,6 @@ void ShapeImage::Shape::Bind(Fields& f) {
             f.Error("gradient is \"vertical\" or \"horizontal\"", "gradient");
     }
 }
-
-float ShapeImage::Shape::Distance(Vec2 p) const { return Prepared(*this).Distance(p); }
 
 void ShapeImage::Shape::Bounds(Vec2& lo, Vec2& hi) const {
     float pad = outlineWidth + 2;

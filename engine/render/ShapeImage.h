@@ -37,8 +37,6 @@ public:
         float outlineWidth = 0;
 
         void Bind(Fields& f);
-        // Signed distance in pixels (negative inside).
-        float Distance(Vec2 p) const;
         // Pixel bounds including the outline and one pixel of smoothing.
         void Bounds(Vec2& lo, Vec2& hi) const;
     };

@@ -191,6 +191,7 @@ TEST(RunnerStartUp, MissingOrCorruptProjectSettingsStopStartUpNamingTheFile) {
         {"a wrong value", "{\"fixedTimestep\": \"fast\"}"},
         {"a layer that does not fit", "{\"ignoreCollisions\": [[1e19, 3]]}"},
         {"a canvas shape that is no ratio", "{\"canvasAspect\": -0.5}"},
+        {"a canvas shape beyond a float", "{\"canvasAspect\": 1e39}"},
     };
     for (const Case& c : cases) {
         const std::string assets = Dir() + "settings-assets";
